@@ -1,0 +1,5 @@
+#pragma once
+#include <string>
+
+// The value of an environment variable, empty when it is not set.
+std::wstring ReadEnvironmentText(const wchar_t* name);

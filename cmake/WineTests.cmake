@@ -1,0 +1,57 @@
+# The Windows test executables and the Wine harness that runs them.
+set(MORVANE_BIN ${CMAKE_BINARY_DIR}/bin)
+set(MORVANE_TESTS ${CMAKE_SOURCE_DIR}/tests)
+
+# Shared by the Windows tests: starting programs and waiting for them, scratch folders.
+add_library(test_support STATIC ${MORVANE_TESTS}/win/TestSupport.cpp)
+target_link_libraries(test_support PUBLIC morvane_win GTest::gtest)
+
+add_executable(win_tests
+  ${MORVANE_TESTS}/win/ShellPathsTest.cpp
+  ${MORVANE_TESTS}/win/ProcessSearchTest.cpp
+  ${MORVANE_TESTS}/win/ProfileFileTest.cpp
+  ${MORVANE_TESTS}/win/PlatformHostTest.cpp
+  ${MORVANE_TESTS}/win/FrameworkTest.cpp
+  ${MORVANE_TESTS}/win/CrashHandlersTest.cpp
+  ${MORVANE_TESTS}/win/TestResources.rc)
+target_link_libraries(win_tests PRIVATE test_support GTest::gtest_main)
+set_source_files_properties(${MORVANE_TESTS}/win/TestResources.rc PROPERTIES
+  OBJECT_DEPENDS ${MORVANE_TESTS}/win/uninstaller-fixture.bin)
+
+add_executable(e2e_tests ${MORVANE_TESTS}/e2e/StartupTest.cpp)
+target_link_libraries(e2e_tests PRIVATE test_support GTest::gtest_main)
+add_dependencies(e2e_tests morvane)
+
+# Small programs the tests start.
+add_executable(sleeper_helper ${MORVANE_TESTS}/helpers/SleeperHelper.cpp)
+target_link_options(sleeper_helper PRIVATE -municode)
+add_executable(crash_helper ${MORVANE_TESTS}/helpers/CrashHelper.cpp)
+target_link_libraries(crash_helper PRIVATE morvane_win)
+target_link_options(crash_helper PRIVATE -municode)
+add_dependencies(win_tests sleeper_helper crash_helper)
+
+set_target_properties(morvane portable_tests win_tests e2e_tests sleeper_helper crash_helper
+  PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MORVANE_BIN})
+
+# The harness: one Wine prefix per build folder, made once; one X display for the run, started
+# and stopped by its PID.
+set(scripts ${CMAKE_SOURCE_DIR}/scripts)
+add_test(NAME wine_prefix COMMAND ${scripts}/wine-prefix.sh ${MORVANE_WINE_STATE})
+add_test(NAME wine_stop COMMAND ${scripts}/wine-prefix.sh --stop ${MORVANE_WINE_STATE})
+add_test(NAME display_start COMMAND ${scripts}/xvfb.sh start ${MORVANE_WINE_STATE})
+add_test(NAME display_stop COMMAND ${scripts}/xvfb.sh stop ${MORVANE_WINE_STATE})
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 180)
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+set_tests_properties(display_start PROPERTIES FIXTURES_SETUP display)
+set_tests_properties(display_stop PROPERTIES FIXTURES_CLEANUP display)
+
+# One Wine process per test executable: each process start costs about a second.
+add_test(NAME portable_tests COMMAND portable_tests)
+add_test(NAME win_tests COMMAND win_tests)
+add_test(NAME e2e_tests COMMAND e2e_tests)
+set_tests_properties(portable_tests win_tests e2e_tests PROPERTIES
+  FIXTURES_REQUIRED "wine;display" TIMEOUT 300)
+
+# The client needs no mingw DLL beside it.
+add_test(NAME client_imports_only_system_dlls
+  COMMAND ${MORVANE_TESTS}/scripts/check-imports.sh i686-w64-mingw32-objdump $<TARGET_FILE:morvane>)

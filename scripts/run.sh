@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds the client and runs it under Wine as a freshly downloaded file against the stand-in
+# platform. On the user's display when DISPLAY is set; otherwise on a private Xvfb display, with a
+# screenshot saved to build/demo/screenshot.png.
+#   scripts/run.sh [CLIENT ARGUMENTS...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${MORVANE_BUILD:-$root/build}
+demo=$build/demo
+"$root/scripts/install-deps.sh"
+
+mkdir -p "$build"
+cmake -S "$root" -B "$build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+  >"$build/win-configure.log" 2>&1 || { cat "$build/win-configure.log"; exit 1; }
+cmake --build "$build/win" -j2 --target morvane -- --no-print-directory
+
+mkdir -p "$demo/downloads"
+state=$demo/wine
+"$root/scripts/wine-prefix.sh" "$state"
+
+server_pid=
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  "$root/scripts/wine-prefix.sh" --stop "$state" || true
+  "$root/scripts/xvfb.sh" stop "$state" || true
+}
+trap cleanup EXIT
+
+rm -f "$demo/port" "$demo/requests.jsonl"
+python3 "$root/tools/platform_server.py" --port 0 --port-file "$demo/port" \
+  --log "$demo/requests.jsonl" --time-limit 3600 &
+server_pid=$!
+for _ in $(seq 1 100); do [ -s "$demo/port" ] && break; sleep 0.05; done
+port=$(cat "$demo/port")
+export KIV_PLATFORM_HOST=127.0.0.1:$port
+echo "stand-in platform: http://$KIV_PLATFORM_HOST/ (log: $demo/requests.jsonl)"
+
+# A freshly downloaded file: channel "demo", file name "1".
+client=$demo/downloads/demo_1.exe
+cp "$build/win/bin/morvane.exe" "$client"
+
+headless=
+if [ -z "${DISPLAY:-}" ]; then
+  headless=1
+  "$root/scripts/xvfb.sh" start "$state"
+fi
+. "$root/scripts/wine-env.sh" "$state"
+
+echo "running $(basename "$client") $* under Wine on display $DISPLAY"
+set +e
+if [ -n "$headless" ]; then
+  wine "$client" "$@" </dev/null >"$demo/client.log" 2>&1 &
+  client_pid=$!
+  for _ in $(seq 1 100); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
+  import -display "$DISPLAY" -window root "$demo/screenshot.png" 2>/dev/null
+  echo "screenshot: $demo/screenshot.png"
+  if kill -0 "$client_pid" 2>/dev/null; then
+    echo "the client is still running after 10 s; ending it"
+    wineserver -k
+  fi
+  wait "$client_pid"; code=$?
+else
+  wine "$client" "$@" </dev/null >"$demo/client.log" 2>&1; code=$?
+fi
+set -e
+echo "client exit code: $code"
+echo "requests the platform received:"
+cat "$demo/requests.jsonl" 2>/dev/null || true
+echo "(none logged means the client sent nothing; see README for the roles built so far)"

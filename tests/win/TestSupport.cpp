@@ -1,0 +1,123 @@
+#include "tests/win/TestSupport.h"
+
+#include <vector>
+
+#include "install/ShellPaths.h"
+
+namespace {
+
+std::wstring CommandLineFor(const std::wstring& program, const std::wstring& arguments) {
+    std::wstring line = L"\"" + program + L"\"";
+    if (!arguments.empty()) line += L" " + arguments;
+    return line;
+}
+
+} // namespace
+
+ScratchFolder::ScratchFolder() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    static LONG counter = 0;
+    for (;;) {
+        std::wstring candidate = std::wstring(temp) + L"mrvn-test-" + std::to_wstring(GetCurrentProcessId()) +
+                                 L"-" + std::to_wstring(InterlockedIncrement(&counter)) + L"\\";
+        if (CreateDirectoryW(candidate.c_str(), nullptr)) {
+            path_ = candidate;
+            return;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return;
+    }
+}
+
+ScratchFolder::~ScratchFolder() {
+    if (!path_.empty()) RemoveTree(path_);
+}
+
+void RemoveTree(const std::wstring& folder) {
+    std::wstring base = folder;
+    if (!base.empty() && base.back() != L'\\') base += L'\\';
+    WIN32_FIND_DATAW entry;
+    ScopedFind search(FindFirstFileW((base + L"*").c_str(), &entry));
+    if (search) {
+        do {
+            std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring full = base + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(full);
+            } else {
+                SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(full.c_str());
+            }
+        } while (FindNextFileW(search.Get(), &entry));
+    }
+    search.Reset();
+    RemoveDirectoryW(base.c_str());
+}
+
+bool WriteTextFile(const std::wstring& path, const std::string& bytes) {
+    ScopedFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!file) return false;
+    DWORD written = 0;
+    return WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
+std::string ReadWholeFile(const std::wstring& path) {
+    ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+    if (!file) return {};
+    std::string content;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file.Get(), buffer, sizeof(buffer), &got, nullptr) && got > 0) content.append(buffer, got);
+    return content;
+}
+
+std::wstring TestBinFolder() { return ProgramFolder(); }
+
+ProcessResult RunProcess(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs) {
+    ProcessResult result;
+    ScratchFolder scratch;
+    std::wstring outputPath = scratch.Path() + L"stdout.txt";
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    ScopedFile output(CreateFileW(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                                  0, nullptr));
+    if (!output) return result;
+
+    STARTUPINFOW startup = {sizeof(startup)};
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output.Get();
+    startup.hStdError = output.Get();
+    startup.hStdInput = nullptr;
+    PROCESS_INFORMATION info = {};
+    std::wstring line = CommandLineFor(program, arguments);
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &info)) {
+        return result;
+    }
+    ScopedHandle process(info.hProcess);
+    ScopedHandle thread(info.hThread);
+    output.Reset();
+    if (WaitForSingleObject(process.Get(), timeoutMs) == WAIT_OBJECT_0) {
+        result.finished = true;
+        GetExitCodeProcess(process.Get(), &result.exitCode);
+    } else {
+        TerminateProcess(process.Get(), 99);
+        WaitForSingleObject(process.Get(), 5000);
+    }
+    result.output = ReadWholeFile(outputPath);
+    return result;
+}
+
+ScopedHandle StartProcess(const std::wstring& program, const std::wstring& arguments) {
+    STARTUPINFOW startup = {sizeof(startup)};
+    PROCESS_INFORMATION info = {};
+    std::wstring line = CommandLineFor(program, arguments);
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info)) {
+        return ScopedHandle();
+    }
+    CloseHandle(info.hThread);
+    return ScopedHandle(info.hProcess);
+}

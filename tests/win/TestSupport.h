@@ -1,0 +1,41 @@
+#pragma once
+// Helpers of the Windows tests: scratch folders, files, and programs started and waited for.
+#include <windows.h>
+
+#include <string>
+
+#include "framework/Handles.h"
+
+// A new empty folder under the temporary folder, removed with everything in it at the end.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // The folder with its trailing backslash.
+    const std::wstring& Path() const { return path_; }
+
+private:
+    std::wstring path_;
+};
+
+void RemoveTree(const std::wstring& folder);
+bool WriteTextFile(const std::wstring& path, const std::string& bytes);
+std::string ReadWholeFile(const std::wstring& path);
+
+// The folder of the test executables (the client and the helper programs lie there too).
+std::wstring TestBinFolder();
+
+struct ProcessResult {
+    bool finished = false; // false: still running at the time limit (it is then ended)
+    DWORD exitCode = 0;
+    std::string output;    // what it wrote to standard output
+};
+
+// Runs a program with the given argument text and waits at most timeoutMs.
+ProcessResult RunProcess(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs);
+
+// Starts a program and returns its process handle without waiting.
+ScopedHandle StartProcess(const std::wstring& program, const std::wstring& arguments);

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Stand-in for the kiv platform's web servers, for tests and demos on one machine.
+
+Serves the pages the client shows and logs every request it receives as one JSON line. It binds to
+127.0.0.1 only and stops by itself after a time limit.
+
+    platform_server.py --port 0 --port-file port.txt --log requests.jsonl --time-limit 600
+"""
+import argparse
+import json
+import os
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlsplit
+
+PAGES_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "platform")
+
+# Path prefix -> page file in PAGES_DIR, or literal bytes. First match wins.
+PAGES = [
+    ("/game/s/mrvn/", "portal.html"),
+    ("/count.do", b"ok"),  # statistics pings: accepted, read from the log
+]
+
+MAX_BODY = 1 << 20
+
+
+class RequestLog:
+    """Appends one JSON object per request to a file; safe across the server's threads."""
+
+    def __init__(self, path):
+        self._path = path
+        self._lock = threading.Lock()
+
+    def write(self, record):
+        line = json.dumps(record, ensure_ascii=False, sort_keys=True)
+        with self._lock:
+            with open(self._path, "a", encoding="utf-8") as f:
+                f.write(line + "\n")
+
+
+class PlatformHandler(BaseHTTPRequestHandler):
+    server_version = "kiv-standin/1"
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, fmt, *args):  # the JSON log replaces the default stderr lines
+        pass
+
+    def _read_body(self):
+        length = self.headers.get("Content-Length")
+        if not length:
+            return b""
+        try:
+            size = int(length)
+        except ValueError:
+            return b""
+        return self.rfile.read(max(0, min(size, MAX_BODY)))
+
+    def _record(self, status, body):
+        parts = urlsplit(self.path)
+        self.server.request_log.write({
+            "time": round(time.time(), 3),
+            "client": self.client_address[0],
+            "method": self.command,
+            "target": self.path,
+            "path": parts.path,
+            "query": {k: v for k, v in parse_qs(parts.query, keep_blank_values=True).items()},
+            "headers": {k: v for k, v in self.headers.items()},
+            "body": body.decode("utf-8", errors="replace"),
+            "status": status,
+        })
+
+    def _respond(self, status, content, content_type="text/html; charset=utf-8"):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(content)))
+        self.send_header("Cache-Control", "no-cache")
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(content)
+
+    def _page_for(self, path):
+        for prefix, page in PAGES:
+            if path.startswith(prefix):
+                if isinstance(page, bytes):
+                    return page
+                with open(os.path.join(PAGES_DIR, page), "rb") as f:
+                    return f.read()
+        return None
+
+    def _handle(self):
+        body = self._read_body()
+        page = self._page_for(urlsplit(self.path).path)
+        status = 200 if page is not None else 404
+        self._record(status, body)
+        self._respond(status, page if page is not None else b"<html><body>not found</body></html>")
+
+    do_GET = _handle
+    do_POST = _handle
+    do_HEAD = _handle
+
+
+def serve(port, log_path, time_limit, port_file=None):
+    server = ThreadingHTTPServer(("127.0.0.1", port), PlatformHandler)
+    server.daemon_threads = True
+    server.request_log = RequestLog(log_path)
+    actual = server.server_address[1]
+    if port_file:
+        tmp = port_file + ".tmp"
+        with open(tmp, "w") as f:
+            f.write(str(actual))
+        os.replace(tmp, port_file)
+    timer = threading.Timer(time_limit, server.shutdown)
+    timer.daemon = True
+    timer.start()
+    try:
+        server.serve_forever(poll_interval=0.2)
+    finally:
+        timer.cancel()
+        server.server_close()
+    return actual
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--port", type=int, default=0, help="port on 127.0.0.1 (0: any free port)")
+    parser.add_argument("--port-file", help="file that receives the port once the server listens")
+    parser.add_argument("--log", required=True, help="file that receives one JSON line per request")
+    parser.add_argument("--time-limit", type=float, default=600, help="seconds until the server stops")
+    args = parser.parse_args(argv)
+    serve(args.port, args.log, args.time_limit, args.port_file)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

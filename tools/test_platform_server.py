@@ -1,0 +1,67 @@
+"""Tests of the stand-in platform server: it serves the portal, logs every request, binds to
+loopback only and stops by itself."""
+import json
+import os
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import urllib.error
+import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import platform_server  # noqa: E402
+
+
+class PlatformServerTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.log = os.path.join(self.dir.name, "requests.jsonl")
+        self.port_file = os.path.join(self.dir.name, "port")
+        self.thread = threading.Thread(
+            target=platform_server.serve, args=(0, self.log, 2.0, self.port_file), daemon=True)
+        self.started = time.time()
+        self.thread.start()
+        for _ in range(100):
+            if os.path.exists(self.port_file):
+                break
+            time.sleep(0.02)
+        with open(self.port_file) as f:
+            self.base = "http://127.0.0.1:%s" % f.read()
+        self.opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+
+    def tearDown(self):
+        self.thread.join(5)
+        self.dir.cleanup()
+
+    def records(self):
+        with open(self.log, encoding="utf-8") as f:
+            return [json.loads(line) for line in f]
+
+    def test_serves_the_portal_and_logs_each_request(self):
+        with self.opener.open(self.base + "/game/s/mrvn/?uid=abc&suid=123") as reply:
+            page = reply.read().decode("utf-8")
+        self.assertIn("WD_JAPI", page)
+        self.assertIn('id="usr"', page)
+        with self.assertRaises(urllib.error.HTTPError) as missing:
+            self.opener.open(self.base + "/nothing")
+        self.assertEqual(missing.exception.code, 404)
+        self.opener.open(urllib.request.Request(self.base + "/count.do?sc=x%2By", data=b"a=1|b"))
+
+        portal, nothing, post = self.records()
+        self.assertEqual((portal["method"], portal["path"], portal["status"]), ("GET", "/game/s/mrvn/", 200))
+        self.assertEqual(portal["query"], {"uid": ["abc"], "suid": ["123"]})
+        self.assertEqual((nothing["path"], nothing["status"]), ("/nothing", 404))
+        self.assertEqual((post["method"], post["target"], post["body"]), ("POST", "/count.do?sc=x%2By", "a=1|b"))
+        self.assertEqual(post["query"], {"sc": ["x+y"]})
+
+    def test_binds_to_loopback_and_stops_by_itself(self):
+        self.assertTrue(self.base.startswith("http://127.0.0.1:"))
+        self.thread.join(10)
+        self.assertFalse(self.thread.is_alive())
+        self.assertLess(time.time() - self.started, 8)
+
+
+if __name__ == "__main__":
+    unittest.main()
