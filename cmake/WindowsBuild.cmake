@@ -3,6 +3,7 @@ add_compile_definitions(UNICODE _UNICODE WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN3
                         PSAPI_VERSION=1 NOMINMAX)
 # No mingw DLL beside the executable: libgcc, libstdc++ and winpthread are linked in.
 add_link_options(-static -static-libgcc -static-libstdc++)
+add_compile_options(-ffunction-sections -fdata-sections)
 
 # Windows code: framework, shell routines and every role of the client.
 add_library(morvane_win STATIC)

@@ -19,7 +19,7 @@ set_source_files_properties(${MORVANE_TESTS}/win/TestResources.rc PROPERTIES
   OBJECT_DEPENDS ${MORVANE_TESTS}/win/uninstaller-fixture.bin)
 
 add_executable(e2e_tests ${MORVANE_TESTS}/e2e/StartupTest.cpp)
-target_link_libraries(e2e_tests PRIVATE test_support GTest::gtest_main)
+target_link_libraries(e2e_tests PRIVATE test_support version GTest::gtest_main)
 add_dependencies(e2e_tests morvane)
 
 # Small programs the tests start.
