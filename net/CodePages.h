@@ -1,0 +1,12 @@
+#pragma once
+// Conversions between the system's wide text and byte strings at the network boundary. Each is
+// named for its encoding; none guesses. An error gives an empty result.
+#include <string>
+#include <string_view>
+
+// ANSI code page; a character without a mapping becomes "_".
+std::string WideToAnsi(std::wstring_view text);
+// UTF-8 through the system's converter.
+std::string WideToUtf8(std::wstring_view text);
+// ANSI code page to wide text; null gives the empty text.
+std::wstring AnsiToWide(const char* text);
