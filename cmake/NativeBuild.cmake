@@ -2,3 +2,7 @@
 set(MORVANE_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 add_compile_options(${MORVANE_SANITIZERS})
 add_link_options(${MORVANE_SANITIZERS})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # The fuzz build: coverage for libFuzzer in every portable source.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
