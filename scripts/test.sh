@@ -10,7 +10,7 @@ mkdir -p "$build"
 cmake -S "$root" -B "$build/native" >"$build/native-configure.log" 2>&1 || { cat "$build/native-configure.log"; exit 1; }
 cmake --build "$build/native" -j2 -- --no-print-directory
 echo "== fuzz build (clang, libFuzzer)"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build/fuzz" >"$build/fuzz-configure.log" 2>&1 || { cat "$build/fuzz-configure.log"; exit 1; }
+CC=clang CXX=clang++ cmake -S "$root" -B "$build/fuzz" -DMORVANE_FUZZ_SECONDS=5 >"$build/fuzz-configure.log" 2>&1 || { cat "$build/fuzz-configure.log"; exit 1; }
 cmake --build "$build/fuzz" -j2 -- --no-print-directory
 echo "== Windows build"
 cmake -S "$root" -B "$build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
