@@ -15,6 +15,8 @@ import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
+import stats_decoder
+
 PAGES_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "platform")
 
 # Path prefix -> page file in PAGES_DIR, or literal bytes. First match wins.
@@ -57,9 +59,19 @@ class PlatformHandler(BaseHTTPRequestHandler):
             return b""
         return self.rfile.read(max(0, min(size, MAX_BODY)))
 
+    def _ping(self, parts):
+        """The decoded statistics ping of a "/count.do?sc=" request, or why it is not one."""
+        for item in parts.query.split("&"):
+            if item.startswith("sc="):
+                try:
+                    return stats_decoder.decode_ping(item[3:])
+                except ValueError as error:
+                    return {"error": str(error)}
+        return {"error": "no sc parameter"}
+
     def _record(self, status, body):
         parts = urlsplit(self.path)
-        self.server.request_log.write({
+        record = {
             "time": round(time.time(), 3),
             "client": self.client_address[0],
             "method": self.command,
@@ -69,7 +81,10 @@ class PlatformHandler(BaseHTTPRequestHandler):
             "headers": {k: v for k, v in self.headers.items()},
             "body": body.decode("utf-8", errors="replace"),
             "status": status,
-        })
+        }
+        if parts.path == "/count.do":
+            record["ping"] = self._ping(parts)
+        self.server.request_log.write(record)
 
     def _respond(self, status, content, content_type="text/html; charset=utf-8"):
         self.send_response(status)

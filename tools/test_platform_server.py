@@ -55,6 +55,7 @@ class PlatformServerTest(unittest.TestCase):
         self.assertEqual((nothing["path"], nothing["status"]), ("/nothing", 404))
         self.assertEqual((post["method"], post["target"], post["body"]), ("POST", "/count.do?sc=x%2By", "a=1|b"))
         self.assertEqual(post["query"], {"sc": ["x+y"]})
+        self.assertIn("error", post["ping"])  # not a scrambled query: reported, not fatal
 
     def test_binds_to_loopback_and_stops_by_itself(self):
         self.assertTrue(self.base.startswith("http://127.0.0.1:"))
