@@ -16,6 +16,8 @@ add_executable(win_tests
   ${MORVANE_TESTS}/win/NetBoundaryTest.cpp
   ${MORVANE_TESTS}/win/MachineIdentityTest.cpp
   ${MORVANE_TESTS}/win/StatStampRegistryTest.cpp
+  ${MORVANE_TESTS}/win/UninstallListTest.cpp
+  ${MORVANE_TESTS}/win/ShortcutsTest.cpp
   ${MORVANE_TESTS}/win/TestResources.rc)
 target_link_libraries(win_tests PRIVATE test_support GTest::gtest_main)
 set_source_files_properties(${MORVANE_TESTS}/win/TestResources.rc PROPERTIES
