@@ -1,0 +1,95 @@
+// The update hand-off with real processes: a start finds a downloaded build and runs it with
+// "update"; that process replaces the installed executable and starts it with "upend"; the restarted
+// client deletes the update file.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/ConfigKeys.h"
+#include "app/ProfileFile.h"
+#include "install/ShellPaths.h"
+#include "tests/win/TestSupport.h"
+
+namespace {
+
+constexpr char kNewBuildMark[] = "--new build--";
+
+class SelfUpdateTest : public testing::Test {
+protected:
+    void SetUp() override {
+        installed = scratch.Path() + L"mrvnscmdone.exe";
+        update = scratch.Path() + L"update.exe";
+        ini = scratch.Path() + L"static.ini";
+        std::wstring client = TestBinFolder() + L"morvane.exe";
+        ASSERT_TRUE(CopyFileW(client.c_str(), installed.c_str(), FALSE));
+        // The new build: the same program with bytes appended that show where it went.
+        ASSERT_TRUE(WriteTextFile(update, ReadWholeFile(client) + kNewBuildMark));
+        // Runs as installed.
+        ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kInner.name, L"1"));
+    }
+
+    std::wstring Key(const TextKey& key) { return ReadKey(ini, staticini::kSection, key); }
+
+    bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds) {
+        for (DWORD waited = 0; waited < milliseconds; waited += 100) {
+            if (done()) return true;
+            Sleep(100);
+        }
+        return done();
+    }
+
+    static bool EndsWithMark(const std::string& bytes) {
+        size_t length = sizeof(kNewBuildMark) - 1;
+        return bytes.size() > length && bytes.compare(bytes.size() - length, length, kNewBuildMark) == 0;
+    }
+
+    ScratchFolder scratch;
+    std::wstring installed, update, ini;
+};
+
+TEST_F(SelfUpdateTest, ADownloadedBuildReplacesTheInstalledOneAndIsCleanedUp) {
+    ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUname.name, L"update.exe"));
+    ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUversion.name, L"1002"));
+
+    ProcessResult start = RunProcess(installed, L"ns", 30000); // "ns" still looks for an update
+    ASSERT_TRUE(start.finished);
+    EXPECT_EQ(start.exitCode, 0u);
+
+    // update.exe "update" copies itself over the installed file and starts it with "upend", which
+    // deletes update.exe and clears "uname".
+    EXPECT_TRUE(WaitUntil([&] { return !PathExists(update) && Key(staticini::kUname).empty(); }, 30000));
+    EXPECT_TRUE(EndsWithMark(ReadWholeFile(installed))) << "the installed executable is the new build";
+    EXPECT_EQ(Key(staticini::kUversion), L"");
+    EXPECT_EQ(Key(staticini::kInner), L"1") << "other keys stay";
+}
+
+TEST_F(SelfUpdateTest, AStaleUpdateFileIsDeletedAndALostOneChangesNothing) {
+    ProcessResult stale = RunProcess(installed, L"", 30000);
+    ASSERT_TRUE(stale.finished);
+    EXPECT_FALSE(PathExists(update));
+
+    // Recorded but gone: nothing happens, the keys stay for a later download.
+    ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUname.name, L"update.exe"));
+    ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUversion.name, L"1002"));
+    ProcessResult lost = RunProcess(installed, L"", 30000);
+    ASSERT_TRUE(lost.finished);
+    EXPECT_EQ(lost.exitCode, 0u);
+    EXPECT_EQ(Key(staticini::kUname), L"update.exe");
+    EXPECT_EQ(Key(staticini::kUversion), L"1002");
+    EXPECT_FALSE(EndsWithMark(ReadWholeFile(installed)));
+}
+
+TEST_F(SelfUpdateTest, ARecordedNameWithAPathIsNeverRunOrDeleted) {
+    ScratchFolder elsewhere;
+    std::wstring victim = elsewhere.Path() + L"victim.exe";
+    ASSERT_TRUE(WriteTextFile(victim, "keep me"));
+    std::wstring relative = L"..\\" + elsewhere.Path().substr(elsewhere.Path().rfind(L'\\', elsewhere.Path().size() - 2) + 1) + L"victim.exe";
+    ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUname.name, relative));
+    DeleteFileW(update.c_str());
+
+    ProcessResult run = RunProcess(installed, L"", 30000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(ReadWholeFile(victim), "keep me");
+}
+
+} // namespace
