@@ -23,9 +23,10 @@ target_link_libraries(win_tests PRIVATE test_support GTest::gtest_main)
 set_source_files_properties(${MORVANE_TESTS}/win/TestResources.rc PROPERTIES
   OBJECT_DEPENDS ${MORVANE_TESTS}/win/uninstaller-fixture.bin)
 
-add_executable(e2e_tests ${MORVANE_TESTS}/e2e/StartupTest.cpp ${MORVANE_TESTS}/e2e/SelfUpdateTest.cpp)
+add_executable(e2e_tests ${MORVANE_TESTS}/e2e/StartupTest.cpp ${MORVANE_TESTS}/e2e/SelfUpdateTest.cpp
+  ${MORVANE_TESTS}/e2e/UninstallerTest.cpp)
 target_link_libraries(e2e_tests PRIVATE test_support version GTest::gtest_main)
-add_dependencies(e2e_tests morvane)
+add_dependencies(e2e_tests morvane unists sleeper_helper)
 
 # Small programs the tests start.
 add_executable(sleeper_helper ${MORVANE_TESTS}/helpers/SleeperHelper.cpp)

@@ -4,20 +4,7 @@
 #include <string>
 #include <vector>
 
-struct __UNISTINFO {
-    std::wstring Name;
-    int Type = 0;
-};
-
-// Kinds of record.
-constexpr int kUnistFile = 3;          // a file or link, by full path
-constexpr int kUnistFolder = 4;        // a folder
-constexpr int kUnistDisplayName = 5;   // the display name "Morvane"
-constexpr int kUnistPinnedLink = 6;    // the taskbar link (bare name) or quick-launch link (full path)
-constexpr int kUnistGameName = 7;      // "mrvn"
-constexpr int kUnistChannel = 8;       // the channel
-constexpr int kUnistRegistryKey = 9;   // the uninstall registry key name
-constexpr int kUnistInternalName = 10; // "mrvnscmdone"
+#include "install/UnistInfo.h"
 
 class CUninstallList {
 public:
