@@ -18,6 +18,8 @@ add_executable(win_tests
   ${MORVANE_TESTS}/win/StatStampRegistryTest.cpp
   ${MORVANE_TESTS}/win/UninstallListTest.cpp
   ${MORVANE_TESTS}/win/ShortcutsTest.cpp
+  ${MORVANE_TESTS}/win/HttpTransportTest.cpp
+  ${MORVANE_TESTS}/win/DownloadManagerTest.cpp
   ${MORVANE_TESTS}/win/TestResources.rc)
 target_link_libraries(win_tests PRIVATE test_support GTest::gtest_main)
 set_source_files_properties(${MORVANE_TESTS}/win/TestResources.rc PROPERTIES
@@ -57,6 +59,14 @@ add_test(NAME win_tests COMMAND win_tests)
 add_test(NAME e2e_tests COMMAND e2e_tests)
 set_tests_properties(portable_tests win_tests e2e_tests PROPERTIES
   FIXTURES_REQUIRED "wine;display" TIMEOUT 300)
+
+# The loopback HTTP server of the transport and download tests.
+add_test(NAME http_server_start COMMAND ${MORVANE_TESTS}/scripts/http-server.sh start ${MORVANE_WINE_STATE})
+add_test(NAME http_server_stop COMMAND ${MORVANE_TESTS}/scripts/http-server.sh stop ${MORVANE_WINE_STATE})
+set_tests_properties(http_server_start PROPERTIES FIXTURES_SETUP http_server)
+set_tests_properties(http_server_stop PROPERTIES FIXTURES_CLEANUP http_server)
+set_property(TEST win_tests APPEND PROPERTY FIXTURES_REQUIRED http_server)
+set_property(TEST win_tests APPEND PROPERTY ENVIRONMENT MORVANE_HTTP_SERVER=${MORVANE_WINE_STATE}/http-server)
 
 # The client needs no mingw DLL beside it.
 add_test(NAME client_imports_only_system_dlls

@@ -1,0 +1,131 @@
+#include "net/WinInetTransport.h"
+
+#include <windows.h>
+#include <wininet.h>
+
+#include <cstdio>
+#include <cwchar>
+
+#include "net/CodePages.h"
+#include "net/CrackUrl.h"
+#include "net/InternetHandle.h"
+#include "net/MyHttpDownload.h"
+
+namespace {
+
+constexpr DWORD kReadBlock = 4096;
+// A Content-Length up to this size is allocated at once; beyond it (or when the server lies) the
+// body grows as it arrives.
+constexpr unsigned long long kLargestReservation = 512ull << 20;
+
+enum class CycleEnd { Failed, Succeeded, Cancelled };
+
+// A header of the reply as text, empty when the reply has none.
+std::wstring QueryHeader(HINTERNET request, DWORD query) {
+    wchar_t value[130] = {};  // 260 bytes
+    DWORD size = sizeof(value);
+    if (!HttpQueryInfoW(request, query, value, &size, nullptr)) return {};
+    return std::wstring(value, size / sizeof(wchar_t));
+}
+
+void PrintDiagnostic(const char* label, const std::wstring& value) {
+    std::string line = std::string(label) + ":[" + WideToUtf8(value) + "]\n";
+    fwrite(line.data(), 1, line.size(), stdout);
+    fflush(stdout);
+}
+
+std::string EncodeBody(const std::wstring& postData, int postEncoding) {
+    if (postEncoding == 0) return WideToAnsi(postData);
+    if (postEncoding == 1) return WideToUtf8(postData);
+    return {};
+}
+
+// One request cycle: the reply goes into the job's body buffer and status code.
+CycleEnd RunCycle(CMyHttpDownload* download, const std::wstring& url, const std::wstring& postData, bool post) {
+    if (download->IsCancelled()) return CycleEnd::Cancelled;
+    UrlComponents parts;
+    if (!CrackUrl(url, parts)) return CycleEnd::Failed;
+    std::string body = EncodeBody(postData, download->postEncoding);
+
+    ScopedInternet session(InternetOpenW(L"", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    if (!session) return CycleEnd::Failed;
+    if (download->IsCancelled()) return CycleEnd::Cancelled;
+    ScopedInternet connection(InternetConnectW(session.Get(), parts.host.c_str(), parts.port, nullptr, nullptr,
+                                              INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection) return CycleEnd::Failed;
+    if (download->IsCancelled()) return CycleEnd::Cancelled;
+
+    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_TRANSFER_BINARY;
+    if (parts.scheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
+    std::wstring object = parts.path + parts.extra;
+    ScopedInternet request(HttpOpenRequestW(connection.Get(), post ? L"POST" : L"GET", object.c_str(), nullptr,
+                                            nullptr, nullptr, flags, 0));
+    if (!request) return CycleEnd::Failed;
+    if (download->IsCancelled()) return CycleEnd::Cancelled;
+
+    if (!HttpAddRequestHeadersW(request.Get(), L"Content-Type: application/x-www-form-urlencoded\r\n",
+                                static_cast<DWORD>(-1), HTTP_ADDREQ_FLAG_ADD)) {
+        return CycleEnd::Failed;
+    }
+    if (!download->referer.empty()) {
+        std::wstring referer = L"Referer: " + download->referer + L"\r\n";
+        if (!HttpAddRequestHeadersW(request.Get(), referer.c_str(), static_cast<DWORD>(-1), HTTP_ADDREQ_FLAG_ADD)) {
+            return CycleEnd::Failed;
+        }
+    }
+    if (!HttpSendRequestW(request.Get(), nullptr, 0, body.empty() ? nullptr : body.data(),
+                          static_cast<DWORD>(body.size()))) {
+        return CycleEnd::Failed;
+    }
+
+    std::wstring length = QueryHeader(request.Get(), HTTP_QUERY_CONTENT_LENGTH);
+    std::wstring status = QueryHeader(request.Get(), HTTP_QUERY_STATUS_CODE);
+    std::wstring statusText = QueryHeader(request.Get(), HTTP_QUERY_STATUS_TEXT);
+    PrintDiagnostic("Content length", length);
+    PrintDiagnostic("Status code", status);
+    PrintDiagnostic("Status text", statusText);
+    download->statusCode = static_cast<int>(wcstol(status.c_str(), nullptr, 10));
+
+    // One allocation for a reply of announced length instead of a series of growing copies.
+    unsigned long long announced = wcstoull(length.c_str(), nullptr, 10);
+    if (announced > 0 && announced <= kLargestReservation) download->body.Reserve(static_cast<size_t>(announced));
+
+    char block[kReadBlock];
+    for (;;) {
+        DWORD got = 0;
+        // A reply cut short is no success: the body would be saved and started as if whole.
+        if (!InternetReadFile(request.Get(), block, kReadBlock, &got)) return CycleEnd::Failed;
+        if (got == 0) break;
+        if (!download->body.Append(block, got)) return CycleEnd::Failed;  // out of memory
+    }
+    if (!length.empty() && download->body.Size() < announced) return CycleEnd::Failed;
+    return download->statusCode == 200 ? CycleEnd::Succeeded : CycleEnd::Failed;
+}
+
+} // namespace
+
+bool WinInetTransfer(CMyHttpDownload* download, const std::wstring& url, const std::wstring& postData) {
+    std::wstring current = url;
+    for (;;) {
+        download->body.Clear();
+        download->statusCode = -1;
+        download->url = current;
+        download->postData = postData;
+        bool post = download->forcePost != 0 || !download->postData.empty();
+        // A URL may carry its own form body after a "|".
+        size_t bar = download->url.find(L'|');
+        if (download->postData.empty() && bar != std::wstring::npos) {
+            download->postData = download->url.substr(bar + 1);
+            download->url.resize(bar);
+            if (!download->postData.empty()) post = true;
+        }
+
+        CycleEnd end = RunCycle(download, download->url, download->postData, post);
+
+        IHttpDownload* callback = download->callback;
+        if (!callback || end == CycleEnd::Cancelled) return end == CycleEnd::Succeeded;
+        HANDLE cancelEvent = download->cancelEvent.Get();
+        current = callback->OnComplete(download, end != CycleEnd::Succeeded, &cancelEvent);
+        if (current.empty()) return end == CycleEnd::Succeeded;
+    }
+}

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Loopback HTTP server for the transport tests and the download benchmark.
+
+Binds to 127.0.0.1 only, writes its port to a file once it listens, logs every request as one JSON
+line and stops by itself after a time limit.
+
+    http_test_server.py --port 0 --port-file port --log requests.jsonl --time-limit 600
+
+Routes (any method):
+  /echo...              200; the body is the request as received: "METHOD target", the headers, an
+                        empty line, the request body
+  /status/N             status N with the body "status N"
+  /redirect?to=PATH     302 to PATH on this server
+  /stall?seconds=S[&part=body]
+                        waits S seconds (at most 30), then 200 "late"; with part=body the wait
+                        comes between the headers and the body
+  /bytes?size=N         N bytes, byte i being i % 251
+  /text?bytes=PERCENT-ENCODED
+                        200; the body is the decoded bytes
+  /truncated?size=N&send=M
+                        announces N bytes, sends M of them and closes the connection
+A connection that opens with a TLS handshake is logged with the method "TLS" and closed.
+"""
+import argparse
+import json
+import os
+import socket
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlsplit
+
+MAX_BODY = 1 << 20
+PATTERN = bytes(i % 251 for i in range(251 * 4096))  # a whole number of periods: blocks join seamlessly
+
+
+class RequestLog:
+    def __init__(self, path):
+        self._path = path
+        self._lock = threading.Lock()
+
+    def write(self, record):
+        line = json.dumps(record, ensure_ascii=False, sort_keys=True)
+        with self._lock:
+            with open(self._path, "a", encoding="utf-8") as f:
+                f.write(line + "\n")
+
+
+class TestHandler(BaseHTTPRequestHandler):
+    server_version = "morvane-test/1"
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, fmt, *args):
+        pass
+
+    def handle(self):
+        try:
+            first = self.connection.recv(1, socket.MSG_PEEK)
+        except OSError:
+            return
+        if first == b"\x16":
+            self.server.request_log.write({"time": round(time.time(), 3), "method": "TLS", "path": None})
+            return
+        super().handle()
+
+    def _read_body(self):
+        try:
+            size = int(self.headers.get("Content-Length") or 0)
+        except ValueError:
+            size = 0
+        return self.rfile.read(max(0, min(size, MAX_BODY)))
+
+    def _record(self, status, body):
+        parts = urlsplit(self.path)
+        self.server.request_log.write({
+            "time": round(time.time(), 3),
+            "method": self.command,
+            "target": self.path,
+            "path": parts.path,
+            "query": parse_qs(parts.query, keep_blank_values=True),
+            "headers": dict(self.headers.items()),
+            "body": body.decode("latin-1"),
+            "status": status,
+        })
+
+    def _send(self, status, content, headers=()):
+        self.send_response(status)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(content)))
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(content)
+
+    def _send_pattern(self, announced, count):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(announced))
+        self.end_headers()
+        left = count
+        while left > 0:
+            piece = PATTERN[:min(left, len(PATTERN))]
+            self.wfile.write(piece)
+            left -= len(piece)
+
+    def _handle(self):
+        body = self._read_body()
+        parts = urlsplit(self.path)
+        query = {k: v[-1] for k, v in parse_qs(parts.query, encoding="latin-1").items()}
+        path = parts.path
+        if path.startswith("/echo"):
+            self._record(200, body)
+            head = "%s %s\r\n" % (self.command, self.path)
+            head += "".join("%s: %s\r\n" % item for item in self.headers.items()) + "\r\n"
+            self._send(200, head.encode("latin-1") + body)
+        elif path.startswith("/status/"):
+            status = int(path[len("/status/"):] or 500)
+            self._record(status, body)
+            self._send(status, b"status %d" % status)
+        elif path == "/redirect":
+            self._record(302, body)
+            host = self.headers.get("Host", "127.0.0.1:%d" % self.server.server_address[1])
+            self._send(302, b"moved", [("Location", "http://%s%s" % (host, query.get("to", "/echo")))])
+        elif path == "/text":
+            self._record(200, body)
+            self._send(200, query.get("bytes", "").encode("latin-1"))
+        elif path == "/stall":
+            self._record(200, body)
+            delay = min(float(query.get("seconds", 1)), 30)
+            if query.get("part") == "body":
+                self.send_response(200)
+                self.send_header("Content-Length", "4")
+                self.end_headers()
+                self.wfile.flush()
+                time.sleep(delay)
+                self.wfile.write(b"late")
+            else:
+                time.sleep(delay)
+                self._send(200, b"late")
+        elif path == "/bytes":
+            self._record(200, body)
+            size = min(int(query.get("size", 0)), 1 << 30)
+            self._send_pattern(size, size)
+        elif path == "/truncated":
+            self._record(200, body)
+            size = min(int(query.get("size", 0)), 1 << 30)
+            self._send_pattern(size, min(int(query.get("send", 0)), size))
+            self.close_connection = True
+        else:
+            self._record(404, body)
+            self._send(404, b"not found")
+
+    do_GET = _handle
+    do_POST = _handle
+    do_HEAD = _handle
+
+
+def serve(port, log_path, time_limit, port_file=None):
+    server = ThreadingHTTPServer(("127.0.0.1", port), TestHandler)
+    server.daemon_threads = True
+    server.request_log = RequestLog(log_path)
+    if port_file:
+        tmp = port_file + ".tmp"
+        with open(tmp, "w") as f:
+            f.write(str(server.server_address[1]))
+        os.replace(tmp, port_file)
+    timer = threading.Timer(time_limit, server.shutdown)
+    timer.daemon = True
+    timer.start()
+    try:
+        server.serve_forever(poll_interval=0.2)
+    finally:
+        timer.cancel()
+        server.server_close()
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--port", type=int, default=0, help="port on 127.0.0.1 (0: any free port)")
+    parser.add_argument("--port-file", help="file that receives the port once the server listens")
+    parser.add_argument("--log", required=True, help="file that receives one JSON line per request")
+    parser.add_argument("--time-limit", type=float, default=600, help="seconds until the server stops")
+    args = parser.parse_args(argv)
+    serve(args.port, args.log, args.time_limit, args.port_file)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,46 @@
+#pragma once
+// The loopback test server that the harness starts for the Windows tests
+// (tests/servers/http_test_server.py, fixture tests/scripts/http-server.sh).
+#include <windows.h>
+
+#include <string>
+
+#include "tests/win/TestSupport.h"
+
+class HttpTestServer {
+public:
+    // Finds the server through MORVANE_HTTP_SERVER, the Unix path of its folder.
+    HttpTestServer() {
+        wchar_t folder[MAX_PATH] = {};
+        DWORD length = GetEnvironmentVariableW(L"MORVANE_HTTP_SERVER", folder, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) return;
+        folder_ = L"Z:" + std::wstring(folder, length) + L"\\";
+        for (auto& c : folder_) {
+            if (c == L'/') c = L'\\';
+        }
+        std::string port = ReadWholeFile(folder_ + L"port");
+        if (!port.empty()) base_ = L"http://127.0.0.1:" + std::wstring(port.begin(), port.end());
+    }
+
+    bool Available() const { return !base_.empty(); }
+    // "http://127.0.0.1:PORT", without a trailing slash.
+    const std::wstring& Base() const { return base_; }
+    std::wstring Url(const std::wstring& target) const { return base_ + target; }
+    std::wstring SecureUrl(const std::wstring& target) const { return L"https" + base_.substr(4) + target; }
+
+    // The number of logged requests whose path is exactly path ("TLS" counts TLS handshakes).
+    int Requests(const std::string& path) const {
+        std::string log = ReadWholeFile(folder_ + L"requests.jsonl");
+        std::string key = path == "TLS" ? "\"method\": \"TLS\"" : "\"path\": \"" + path + "\"";
+        int count = 0;
+        for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) ++count;
+        return count;
+    }
+
+private:
+    std::wstring folder_;
+    std::wstring base_;
+};
+
+#define REQUIRE_TEST_SERVER(server) \
+    ASSERT_TRUE((server).Available()) << "no test server: MORVANE_HTTP_SERVER names none"
