@@ -20,6 +20,7 @@ add_executable(win_tests
   ${MORVANE_TESTS}/win/ShortcutsTest.cpp
   ${MORVANE_TESTS}/win/HttpTransportTest.cpp
   ${MORVANE_TESTS}/win/DownloadManagerTest.cpp
+  ${MORVANE_TESTS}/win/StatisticsPingTest.cpp
   ${MORVANE_TESTS}/win/TestResources.rc)
 target_link_libraries(win_tests PRIVATE test_support GTest::gtest_main)
 set_source_files_properties(${MORVANE_TESTS}/win/TestResources.rc PROPERTIES
@@ -67,6 +68,23 @@ set_tests_properties(http_server_start PROPERTIES FIXTURES_SETUP http_server)
 set_tests_properties(http_server_stop PROPERTIES FIXTURES_CLEANUP http_server)
 set_property(TEST win_tests APPEND PROPERTY FIXTURES_REQUIRED http_server)
 set_property(TEST win_tests APPEND PROPERTY ENVIRONMENT MORVANE_HTTP_SERVER=${MORVANE_WINE_STATE}/http-server)
+
+# The stand-in platform (statistics pings) and the scripted raw HTTP server (socket transport).
+foreach(server platform raw)
+  set(folder ${MORVANE_WINE_STATE}/${server}-server)
+  if(server STREQUAL platform)
+    set(script ${CMAKE_SOURCE_DIR}/tools/platform_server.py)
+  else()
+    set(script ${MORVANE_TESTS}/servers/raw_http_server.py)
+  endif()
+  add_test(NAME ${server}_server_start COMMAND ${MORVANE_TESTS}/scripts/server-fixture.sh start ${folder} ${script})
+  add_test(NAME ${server}_server_stop COMMAND ${MORVANE_TESTS}/scripts/server-fixture.sh stop ${folder})
+  set_tests_properties(${server}_server_start PROPERTIES FIXTURES_SETUP ${server}_server)
+  set_tests_properties(${server}_server_stop PROPERTIES FIXTURES_CLEANUP ${server}_server)
+  set_property(TEST win_tests APPEND PROPERTY FIXTURES_REQUIRED ${server}_server)
+  string(TOUPPER ${server} upper)
+  set_property(TEST win_tests APPEND PROPERTY ENVIRONMENT MORVANE_${upper}_SERVER=${folder})
+endforeach()
 
 # The client needs no mingw DLL beside it.
 add_test(NAME client_imports_only_system_dlls

@@ -9,10 +9,11 @@
 
 class HttpTestServer {
 public:
-    // Finds the server through MORVANE_HTTP_SERVER, the Unix path of its folder.
-    HttpTestServer() {
+    // Finds a server through an environment variable holding the Unix path of its folder:
+    // MORVANE_HTTP_SERVER, MORVANE_PLATFORM_SERVER or MORVANE_RAW_SERVER.
+    explicit HttpTestServer(const wchar_t* variable = L"MORVANE_HTTP_SERVER") {
         wchar_t folder[MAX_PATH] = {};
-        DWORD length = GetEnvironmentVariableW(L"MORVANE_HTTP_SERVER", folder, MAX_PATH);
+        DWORD length = GetEnvironmentVariableW(variable, folder, MAX_PATH);
         if (length == 0 || length >= MAX_PATH) return;
         folder_ = L"Z:" + std::wstring(folder, length) + L"\\";
         for (auto& c : folder_) {
@@ -27,6 +28,11 @@ public:
     const std::wstring& Base() const { return base_; }
     std::wstring Url(const std::wstring& target) const { return base_ + target; }
     std::wstring SecureUrl(const std::wstring& target) const { return L"https" + base_.substr(4) + target; }
+
+    // Everything the server logged, one JSON object a line.
+    std::string Log() const { return ReadWholeFile(folder_ + L"requests.jsonl"); }
+    // "127.0.0.1:PORT"
+    std::wstring HostAndPort() const { return base_.size() > 7 ? base_.substr(7) : std::wstring(); }
 
     // The number of logged requests whose path is exactly path ("TLS" counts TLS handshakes).
     int Requests(const std::string& path) const {
