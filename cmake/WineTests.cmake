@@ -28,7 +28,8 @@ set_source_files_properties(${MORVANE_TESTS}/win/TestResources.rc PROPERTIES
   OBJECT_DEPENDS ${MORVANE_TESTS}/win/uninstaller-fixture.bin)
 
 add_executable(e2e_tests ${MORVANE_TESTS}/e2e/StartupTest.cpp ${MORVANE_TESTS}/e2e/SelfUpdateTest.cpp
-  ${MORVANE_TESTS}/e2e/UninstallerTest.cpp)
+  ${MORVANE_TESTS}/e2e/UninstallerTest.cpp
+  ${MORVANE_TESTS}/e2e/InstallTest.cpp)
 target_link_libraries(e2e_tests PRIVATE test_support version GTest::gtest_main)
 add_dependencies(e2e_tests morvane unists sleeper_helper)
 
@@ -82,9 +83,9 @@ foreach(server platform raw)
   add_test(NAME ${server}_server_stop COMMAND ${MORVANE_TESTS}/scripts/server-fixture.sh stop ${folder})
   set_tests_properties(${server}_server_start PROPERTIES FIXTURES_SETUP ${server}_server)
   set_tests_properties(${server}_server_stop PROPERTIES FIXTURES_CLEANUP ${server}_server)
-  set_property(TEST win_tests APPEND PROPERTY FIXTURES_REQUIRED ${server}_server)
+  set_property(TEST win_tests e2e_tests APPEND PROPERTY FIXTURES_REQUIRED ${server}_server)
   string(TOUPPER ${server} upper)
-  set_property(TEST win_tests APPEND PROPERTY ENVIRONMENT MORVANE_${upper}_SERVER=${folder})
+  set_property(TEST win_tests e2e_tests APPEND PROPERTY ENVIRONMENT MORVANE_${upper}_SERVER=${folder})
 endforeach()
 
 # The client needs no mingw DLL beside it.

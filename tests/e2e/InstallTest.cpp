@@ -1,0 +1,244 @@
+// First-run installation with the real executable: a downloaded file installs itself into the
+// user's application data, links itself, registers its uninstaller, reports to the stand-in
+// platform and starts the installed copy.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <functional>
+
+#include "app/ConfigKeys.h"
+#include "app/PlatformAddresses.h"
+#include "app/ProfileFile.h"
+#include "install/LinkPaths.h"
+#include "install/ProcessSearch.h"
+#include "install/ShellPaths.h"
+#include "tests/win/HttpTestServer.h"
+#include "tests/win/TestSupport.h"
+
+namespace {
+
+const std::wstring kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\mrvnscmdone";
+const std::wstring kAppDefaults = L"Software\\Wine\\AppDefaults\\abc_123.exe";
+
+std::wstring RegistryText(const std::wstring& name) {
+    wchar_t value[1024] = {};
+    DWORD size = sizeof(value);
+    if (RegGetValueW(HKEY_CURRENT_USER, kUninstallKey.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, value, &size) !=
+        ERROR_SUCCESS) {
+        return L"<missing>";
+    }
+    return value;
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds) {
+    for (DWORD waited = 0; waited < milliseconds; waited += 100) {
+        if (done()) return true;
+        Sleep(100);
+    }
+    return done();
+}
+
+class InstallTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform.Available()) << "no stand-in platform: MORVANE_PLATFORM_SERVER names none";
+        SetEnvironmentVariableW(kPlatformHostVariable, platform.HostAndPort().c_str());
+        appData = SpecialFolderPath(CSIDL_APPDATA);
+        install = appData + L"\\ruvexal\\mrvnscmdone\\";
+        startMenu = SpecialFolderPath(CSIDL_STARTMENU);
+        desktop = SpecialFolderPath(CSIDL_COMMON_DESKTOPDIRECTORY);
+        Clean();
+        download = downloads.Path() + L"abc_123.exe";
+        ASSERT_TRUE(CopyFileW((TestBinFolder() + L"morvane.exe").c_str(), download.c_str(), FALSE));
+    }
+    void TearDown() override {
+        FindProcess(install, L"", true);
+        Clean();
+        RegDeleteKeyW(HKEY_CURRENT_USER, kAppDefaults.c_str());
+        SetEnvironmentVariableW(kPlatformHostVariable, nullptr);
+    }
+    void Clean() {
+        RemoveTree(appData + L"\\ruvexal");
+        RemoveTree(ProgramGroupParent(startMenu));
+        DeleteFileW((desktop + L"\\Morvane.lnk").c_str());
+        DeleteFileW((QuickLaunchFolder(appData) + L"\\Morvane.lnk").c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallKey.c_str());
+    }
+    void ReportVersion(const wchar_t* version) {
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppDefaults.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
+                       static_cast<DWORD>((wcslen(version) + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+    }
+    // A launched installed copy runs its pending-update check, which deletes an applied update:
+    // a visible sign that it was started.
+    void PrepareLaunchWitness() {
+        ASSERT_TRUE(CreateFolderPath(install));
+        ASSERT_TRUE(WriteTextFile(install + L"static.ini", "[mrvn]\r\nuname=update.exe\r\n"));
+        ASSERT_TRUE(WriteTextFile(install + L"update.exe", "applied"));
+    }
+    bool InstalledCopyStarted() {
+        return WaitUntil([&] { return !PathExists(install + L"update.exe"); }, 15000);
+    }
+    // The types of the pings the platform received, in order, each with a valid signature.
+    std::vector<std::string> Pings() {
+        std::vector<std::string> types;
+        std::string log = platform.Log();
+        for (size_t at = log.find("\"ping\": {"); at != std::string::npos; at = log.find("\"ping\": {", at + 1)) {
+            size_t end = log.find('}', at);
+            std::string ping = log.substr(at, end - at);
+            if (ping.find("\"from\": \"abc\"") == std::string::npos) continue;
+            EXPECT_NE(ping.find("\"signature_valid\": true"), std::string::npos) << ping;
+            size_t type = ping.find("\"type\": \"") + 9;
+            types.push_back(ping.substr(type, ping.find('"', type) - type));
+        }
+        return types;
+    }
+    size_t PingCount() { return Pings().size(); }
+
+    HttpTestServer platform{L"MORVANE_PLATFORM_SERVER"};
+    ScratchFolder downloads;
+    std::wstring appData, install, startMenu, desktop, download;
+};
+
+TEST_F(InstallTest, ADownloadedFileInstallsItself) {
+    PrepareLaunchWitness();
+    size_t pingsBefore = PingCount();
+    ProcessResult run = RunProcess(download, L"", 60000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u);
+
+    EXPECT_EQ(ReadWholeFile(install + L"mrvnscmdone.exe"), ReadWholeFile(download));
+    EXPECT_EQ(ReadWholeFile(install + L"unists.exe"), ReadWholeFile(TestBinFolder() + L"unists.exe"));
+    EXPECT_TRUE(InstalledCopyStarted());
+
+    // The ten keys, and the key an earlier run left there.
+    const std::pair<const wchar_t*, const wchar_t*> keys[] = {
+        {L"key", L""}, {L"uid", L""}, {L"start", L"0"}, {L"gid", L"249"}, {L"Install", L""}, {L"DName", L""},
+        {L"hotkey", L"128"}, {L"hotName", L"F10"}, {L"filename", L"abc_123.exe"}, {L"inner", L"1"}};
+    for (const auto& [name, value] : keys) {
+        EXPECT_EQ(ReadProfileText(install + L"static.ini", L"mrvn", name, L"<missing>"), value) << name;
+    }
+
+    EXPECT_EQ(RegistryText(L"DisplayName"), L"Morvane");
+    EXPECT_EQ(RegistryText(L"UninstallString"), install + L"unists.exe");
+    EXPECT_EQ(RegistryText(L"DisplayIcon"), install + L"kivMorvane");
+    EXPECT_EQ(RegistryText(L"URLInfoAbout"), L"http://" + platform.HostAndPort() + L"/");
+    EXPECT_EQ(RegistryText(L"Publisher"), L"");
+    EXPECT_EQ(RegistryText(L"PRODUCT_Version"), L"1.1.5.1");
+
+    EXPECT_TRUE(PathExists(ProgramGroupLinkPath(startMenu, kLinkName)));
+    EXPECT_TRUE(PathExists(ProgramGroupLinkPath(startMenu, kUninstallerLinkName)));
+    EXPECT_TRUE(PathExists(desktop + L"\\Morvane.lnk"));
+    EXPECT_TRUE(PathExists(install + L"Morvane.lnk")) << "Wine reports 6.1: the taskbar branch";
+
+    std::string xml = ReadWholeFile(install + L"unist\\Unist.xml");
+    std::string expectedOrder[] = {"<Name>Morvane.lnk</Name><Type>6</Type>", "mrvnscmdone.exe</Name><Type>3</Type>",
+                                   "<Type>3</Type>", "<Name>mrvnscmdone</Name><Type>9</Type>",
+                                   "static.ini</Name><Type>3</Type>", "unist</Name><Type>4</Type>",
+                                   "<Name>Morvane</Name><Type>5</Type>", "<Name>mrvn</Name><Type>7</Type>",
+                                   "<Name>abc</Name><Type>8</Type>", "<Name>mrvnscmdone</Name><Type>10</Type>"};
+    size_t at = 0;
+    for (const std::string& part : expectedOrder) {
+        size_t found = xml.find(part, at);
+        EXPECT_NE(found, std::string::npos) << part << " after " << at << " in " << xml;
+        if (found != std::string::npos) at = found;
+    }
+
+    std::vector<std::string> pings = Pings();
+    ASSERT_EQ(pings.size(), pingsBefore + 3);
+    EXPECT_EQ(std::vector<std::string>(pings.end() - 3, pings.end()),
+              (std::vector<std::string>{"install", "new_install_success", "install_success"}));
+}
+
+TEST_F(InstallTest, ASecondRunKeepsTheInstalledCopyAndIsNoNewInstall) {
+    ProcessResult first = RunProcess(download, L"/s", 60000);
+    ASSERT_TRUE(first.finished);
+    // The user changed a setting; a newer download runs again.
+    ASSERT_TRUE(WriteProfileText(install + L"static.ini", L"mrvn", L"CloseType", L"1"));
+    ASSERT_TRUE(WriteProfileText(install + L"static.ini", L"mrvn", L"hotkey", L"121"));
+    std::string installedBytes = ReadWholeFile(install + L"mrvnscmdone.exe");
+    ASSERT_TRUE(WriteTextFile(download, ReadWholeFile(download) + "newer download"));
+    size_t pingsBefore = PingCount();
+
+    ProcessResult second = RunProcess(download, L"/s", 60000);
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.exitCode, 0u);
+    EXPECT_EQ(ReadWholeFile(install + L"mrvnscmdone.exe"), installedBytes) << "never overwritten";
+    EXPECT_EQ(ReadProfileText(install + L"static.ini", L"mrvn", L"CloseType", L""), L"1") << "other keys stay";
+    EXPECT_EQ(ReadProfileText(install + L"static.ini", L"mrvn", L"hotkey", L""), L"128") << "installer keys reset";
+    std::vector<std::string> pings = Pings();
+    EXPECT_EQ(std::vector<std::string>(pings.begin() + pingsBefore, pings.end()),
+              (std::vector<std::string>{"install", "install_success"}));
+}
+
+TEST_F(InstallTest, SilentInstallLaunchesNothingAndDigitsAreForwarded) {
+    PrepareLaunchWitness();
+    ProcessResult silent = RunProcess(download, L"/s", 60000);
+    ASSERT_TRUE(silent.finished);
+    Sleep(1500);
+    EXPECT_TRUE(PathExists(install + L"update.exe")) << "/s must launch nothing";
+
+    // "42" reaches the installed copy as "ns 42": it waits 42 minutes before anything else.
+    ProcessResult digits = RunProcess(download, L"42", 60000);
+    ASSERT_TRUE(digits.finished);
+    Sleep(1500);
+    EXPECT_EQ(FindProcess(install + L"mrvnscmdone.exe", L"", false), 1) << "the installed copy waits";
+    EXPECT_TRUE(PathExists(install + L"update.exe")) << "...before its own checks";
+}
+
+TEST_F(InstallTest, TheInstalledCopyRunningFromItsFolderWritesAndSendsNothing) {
+    ProcessResult install1 = RunProcess(download, L"/s", 60000);
+    ASSERT_TRUE(install1.finished);
+    std::string settings = ReadWholeFile(install + L"static.ini");
+    size_t pingsBefore = PingCount();
+    ProcessResult run = RunProcess(install + L"mrvnscmdone.exe", L"", 30000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(ReadWholeFile(install + L"static.ini"), settings);
+    EXPECT_EQ(PingCount(), pingsBefore);
+}
+
+TEST_F(InstallTest, VersionsChooseTaskbarOrQuickLaunch) {
+    const struct {
+        const wchar_t* version;
+        bool taskbar;
+    } cases[] = {{L"win8", true}, {L"winxp", false}};
+    for (const auto& c : cases) {
+        Clean();
+        ASSERT_TRUE(CreateFolderPath(QuickLaunchFolder(appData)));
+        ReportVersion(c.version);
+        ProcessResult run = RunProcess(download, L"/s", 60000);
+        ASSERT_TRUE(run.finished) << c.version;
+        EXPECT_EQ(PathExists(install + L"Morvane.lnk"), c.taskbar) << c.version;
+        EXPECT_EQ(PathExists(QuickLaunchFolder(appData) + L"\\Morvane.lnk"), !c.taskbar) << c.version;
+        std::string xml = ReadWholeFile(install + L"unist\\Unist.xml");
+        std::string record = c.taskbar ? "<Name>Morvane.lnk</Name><Type>6</Type>" : "Quick Launch\\Morvane.lnk</Name><Type>6</Type>";
+        EXPECT_NE(xml.find(record), std::string::npos) << c.version << xml;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstallTest, TheCarriedUninstallerLeavesNoTrace) {
+    ProcessResult installRun = RunProcess(download, L"/s", 60000);
+    ASSERT_TRUE(installRun.finished);
+    ASSERT_TRUE(PathExists(install + L"unists.exe"));
+
+    // As "Apps & features" starts it, but silent.
+    ProcessResult uninstall = RunProcess(RegistryText(L"UninstallString"), L"/s", 60000);
+    ASSERT_TRUE(uninstall.finished);
+    EXPECT_EQ(uninstall.exitCode, 0u);
+    EXPECT_TRUE(WaitUntil([&] { return !PathExists(appData + L"\\ruvexal"); }, 15000)) << "install folders";
+    EXPECT_FALSE(PathExists(ProgramGroupParent(startMenu)));
+    EXPECT_FALSE(PathExists(desktop + L"\\Morvane.lnk"));
+    EXPECT_EQ(RegistryText(L"DisplayName"), L"<missing>");
+}
+
+} // namespace
