@@ -4,6 +4,7 @@
 #include <wininet.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cwchar>
 
 #include "net/CodePages.h"
@@ -14,9 +15,10 @@
 namespace {
 
 constexpr DWORD kReadBlock = 4096;
+constexpr unsigned long long kLargeRead = 1 << 20;
 // A Content-Length up to this size is allocated at once; beyond it (or when the server lies) the
 // body grows as it arrives.
-constexpr unsigned long long kLargestReservation = 512ull << 20;
+constexpr unsigned long long kLargestReservation = 256ull << 20;
 
 enum class CycleEnd { Failed, Succeeded, Cancelled };
 
@@ -55,7 +57,10 @@ CycleEnd RunCycle(CMyHttpDownload* download, const std::wstring& url, const std:
     if (!connection) return CycleEnd::Failed;
     if (download->IsCancelled()) return CycleEnd::Cancelled;
 
-    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_TRANSFER_BINARY;
+    // No copy in the internet cache: the job holds the body and its owner saves it; a cached copy
+    // of every download costs its size again in time and disk.
+    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_TRANSFER_BINARY |
+                  INTERNET_FLAG_NO_CACHE_WRITE;
     if (parts.scheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
     std::wstring object = parts.path + parts.extra;
     ScopedInternet request(HttpOpenRequestW(connection.Get(), post ? L"POST" : L"GET", object.c_str(), nullptr,
@@ -86,17 +91,30 @@ CycleEnd RunCycle(CMyHttpDownload* download, const std::wstring& url, const std:
     PrintDiagnostic("Status text", statusText);
     download->statusCode = static_cast<int>(wcstol(status.c_str(), nullptr, 10));
 
-    // One allocation for a reply of announced length instead of a series of growing copies.
+    // A reply of announced length is read straight into one allocation of that size, in large
+    // reads; WinInet's per-call cost dominates with small ones. The read that finds the end, and a
+    // reply of unknown length, go through a small block.
     unsigned long long announced = wcstoull(length.c_str(), nullptr, 10);
-    if (announced > 0 && announced <= kLargestReservation) download->body.Reserve(static_cast<size_t>(announced));
-
+    bool inPlace = !length.empty() && announced > 0 && announced <= kLargestReservation &&
+                   download->body.Reserve(static_cast<size_t>(announced));
     char block[kReadBlock];
     for (;;) {
+        size_t room = inPlace && download->body.Size() < announced
+                          ? static_cast<size_t>(std::min<unsigned long long>(kLargeRead, announced - download->body.Size()))
+                          : 0;
+        char* target = room ? download->body.PrepareAppend(room) : block;
+        if (!target) return CycleEnd::Failed;  // out of memory
         DWORD got = 0;
         // A reply cut short is no success: the body would be saved and started as if whole.
-        if (!InternetReadFile(request.Get(), block, kReadBlock, &got)) return CycleEnd::Failed;
+        if (!InternetReadFile(request.Get(), target, room ? static_cast<DWORD>(room) : kReadBlock, &got)) {
+            return CycleEnd::Failed;
+        }
         if (got == 0) break;
-        if (!download->body.Append(block, got)) return CycleEnd::Failed;  // out of memory
+        if (room) {
+            download->body.CommitAppend(got);
+        } else if (!download->body.Append(block, got)) {
+            return CycleEnd::Failed;  // out of memory
+        }
     }
     if (!length.empty() && download->body.Size() < announced) return CycleEnd::Failed;
     return download->statusCode == 200 ? CycleEnd::Succeeded : CycleEnd::Failed;
