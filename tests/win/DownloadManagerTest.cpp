@@ -188,6 +188,20 @@ TEST(DownloadManager, TheWorkerEndsWhenTheQueueIsDryAndAnotherOneStarts) {
     EXPECT_EQ(journal.deleted, (std::vector<int>{1, 2}));
 }
 
+TEST(DownloadManager, AfterShutDownJobsAreQueuedButNoWorkerStarts) {
+    // At process exit a download thread may still hand its job back.
+    Journal journal;
+    CMyHttpDownloadMgr manager;
+    std::vector<TracedJob*> jobs = StartIdleJobs(manager, journal, 1);
+    manager.Shutdown();
+    manager.ReleaseDownload(jobs[0]);
+    Sleep(100);
+    EXPECT_FALSE(manager.IsWorkerRunning());
+    EXPECT_EQ(manager.FinishedCount(), 1u);
+    EXPECT_EQ(journal.deletions, 0);
+    delete jobs[0];
+}
+
 // A task list of numbers whose worker, when it finds the queue dry, stops once at a gate after
 // ending: the moment a task queued then would be lost if the ending worker were taken for a
 // live one.
