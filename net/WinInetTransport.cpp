@@ -3,8 +3,8 @@
 #include <windows.h>
 #include <wininet.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 
 #include "net/CodePages.h"
@@ -40,6 +40,34 @@ std::string EncodeBody(const std::wstring& postData, int postEncoding) {
     if (postEncoding == 0) return WideToAnsi(postData);
     if (postEncoding == 1) return WideToUtf8(postData);
     return {};
+}
+
+// Reads the whole reply body. False when a read fails, memory runs out, or fewer bytes arrive than
+// the reply announced: a reply cut short is no success, or it would be saved and started as if whole.
+bool ReadBody(HINTERNET request, const std::wstring& length, CBuffer& body) {
+    // A reply of announced length is read straight into one allocation of that size, in large
+    // reads: WinInet's cost per call dominates with small ones. The read that finds the end, and
+    // a reply of unknown length, go through a small block.
+    unsigned long long announced = wcstoull(length.c_str(), nullptr, 10);
+    bool inPlace = !length.empty() && announced > 0 && announced <= kLargestReservation &&
+                   body.Reserve(static_cast<size_t>(announced));
+    char block[kReadBlock];
+    for (;;) {
+        size_t room = inPlace && body.Size() < announced
+                          ? static_cast<size_t>(std::min<unsigned long long>(kLargeRead, announced - body.Size()))
+                          : 0;
+        char* target = room ? body.PrepareAppend(room) : block;
+        if (!target) return false;
+        DWORD got = 0;
+        if (!InternetReadFile(request, target, room ? static_cast<DWORD>(room) : kReadBlock, &got)) return false;
+        if (got == 0) break;
+        if (room) {
+            body.CommitAppend(got);
+        } else if (!body.Append(block, got)) {
+            return false;
+        }
+    }
+    return length.empty() || body.Size() >= announced;
 }
 
 // One request cycle: the reply goes into the job's body buffer and status code.
@@ -91,32 +119,7 @@ CycleEnd RunCycle(CMyHttpDownload* download, const std::wstring& url, const std:
     PrintDiagnostic("Status text", statusText);
     download->statusCode = static_cast<int>(wcstol(status.c_str(), nullptr, 10));
 
-    // A reply of announced length is read straight into one allocation of that size, in large
-    // reads; WinInet's per-call cost dominates with small ones. The read that finds the end, and a
-    // reply of unknown length, go through a small block.
-    unsigned long long announced = wcstoull(length.c_str(), nullptr, 10);
-    bool inPlace = !length.empty() && announced > 0 && announced <= kLargestReservation &&
-                   download->body.Reserve(static_cast<size_t>(announced));
-    char block[kReadBlock];
-    for (;;) {
-        size_t room = inPlace && download->body.Size() < announced
-                          ? static_cast<size_t>(std::min<unsigned long long>(kLargeRead, announced - download->body.Size()))
-                          : 0;
-        char* target = room ? download->body.PrepareAppend(room) : block;
-        if (!target) return CycleEnd::Failed;  // out of memory
-        DWORD got = 0;
-        // A reply cut short is no success: the body would be saved and started as if whole.
-        if (!InternetReadFile(request.Get(), target, room ? static_cast<DWORD>(room) : kReadBlock, &got)) {
-            return CycleEnd::Failed;
-        }
-        if (got == 0) break;
-        if (room) {
-            download->body.CommitAppend(got);
-        } else if (!download->body.Append(block, got)) {
-            return CycleEnd::Failed;  // out of memory
-        }
-    }
-    if (!length.empty() && download->body.Size() < announced) return CycleEnd::Failed;
+    if (!ReadBody(request.Get(), length, download->body)) return CycleEnd::Failed;
     return download->statusCode == 200 ? CycleEnd::Succeeded : CycleEnd::Failed;
 }
 
