@@ -9,9 +9,21 @@ action=$1
 dir=$2/http-server
 mkdir -p "$dir"
 
+# Stops the server recorded in the PID file, if that process is still our server (the PID of a
+# server that ended by itself may have been reused).
+stop_recorded() {
+  [ -f "$dir/pid" ] || return 0
+  local pid
+  pid=$(cat "$dir/pid")
+  if tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "http_test_server.py.*$dir/port"; then
+    kill "$pid" 2>/dev/null || true
+  fi
+  rm -f "$dir/pid"
+}
+
 case $action in
 start)
-  if [ -f "$dir/pid" ] && kill -0 "$(cat "$dir/pid")" 2>/dev/null; then kill "$(cat "$dir/pid")" || true; fi
+  stop_recorded
   rm -f "$dir/port" "$dir/requests.jsonl" "$dir/pid"
   python3 "$here/../servers/http_test_server.py" --port 0 --port-file "$dir/port" \
     --log "$dir/requests.jsonl" --time-limit 900 </dev/null >"$dir/server.log" 2>&1 &
@@ -25,10 +37,7 @@ start)
   exit 1
   ;;
 stop)
-  if [ -f "$dir/pid" ]; then
-    kill "$(cat "$dir/pid")" 2>/dev/null || true
-    rm -f "$dir/pid"
-  fi
+  stop_recorded
   ;;
 *)
   echo "usage: $0 start|stop STATE_DIR" >&2
