@@ -14,8 +14,6 @@ add_executable(win_tests
   ${MORVANE_TESTS}/win/FrameworkTest.cpp
   ${MORVANE_TESTS}/win/CrashHandlersTest.cpp
   ${MORVANE_TESTS}/win/NetBoundaryTest.cpp
-  ${MORVANE_TESTS}/win/HttpTransportTest.cpp
-  ${MORVANE_TESTS}/win/DownloadManagerTest.cpp
   ${MORVANE_TESTS}/win/TestResources.rc)
 target_link_libraries(win_tests PRIVATE test_support GTest::gtest_main)
 set_source_files_properties(${MORVANE_TESTS}/win/TestResources.rc PROPERTIES
@@ -55,7 +53,10 @@ add_test(NAME e2e_tests COMMAND e2e_tests)
 set_tests_properties(portable_tests win_tests e2e_tests PROPERTIES
   FIXTURES_REQUIRED "wine;display" TIMEOUT 300)
 
-# The loopback HTTP server of the transport and download tests.
+# The HTTP transports and the download manager, with the loopback server they talk to.
+target_sources(win_tests PRIVATE
+  ${MORVANE_TESTS}/win/HttpTransportTest.cpp
+  ${MORVANE_TESTS}/win/DownloadManagerTest.cpp)
 add_test(NAME http_server_start COMMAND ${MORVANE_TESTS}/scripts/http-server.sh start ${MORVANE_WINE_STATE})
 add_test(NAME http_server_stop COMMAND ${MORVANE_TESTS}/scripts/http-server.sh stop ${MORVANE_WINE_STATE})
 set_tests_properties(http_server_start PROPERTIES FIXTURES_SETUP http_server)
