@@ -63,22 +63,14 @@ add_test(NAME e2e_tests COMMAND e2e_tests)
 set_tests_properties(portable_tests win_tests e2e_tests PROPERTIES
   FIXTURES_REQUIRED "wine;display" TIMEOUT 300)
 
-# The loopback HTTP server of the transport and download tests.
-add_test(NAME http_server_start COMMAND ${MORVANE_TESTS}/scripts/http-server.sh start ${MORVANE_WINE_STATE})
-add_test(NAME http_server_stop COMMAND ${MORVANE_TESTS}/scripts/http-server.sh stop ${MORVANE_WINE_STATE})
-set_tests_properties(http_server_start PROPERTIES FIXTURES_SETUP http_server)
-set_tests_properties(http_server_stop PROPERTIES FIXTURES_CLEANUP http_server)
-set_property(TEST win_tests APPEND PROPERTY FIXTURES_REQUIRED http_server)
-set_property(TEST win_tests APPEND PROPERTY ENVIRONMENT MORVANE_HTTP_SERVER=${MORVANE_WINE_STATE}/http-server)
-
-# The stand-in platform (statistics pings) and the scripted raw HTTP server (socket transport).
-foreach(server platform raw)
+# Loopback servers of the tests: the stand-in platform (statistics pings, installation), the HTTP
+# test server (WinInet transport, download manager) and the scripted raw server (socket transport).
+set(platform_script ${CMAKE_SOURCE_DIR}/tools/platform_server.py)
+set(http_script ${MORVANE_TESTS}/servers/http_test_server.py)
+set(raw_script ${MORVANE_TESTS}/servers/raw_http_server.py)
+foreach(server platform http raw)
   set(folder ${MORVANE_WINE_STATE}/${server}-server)
-  if(server STREQUAL platform)
-    set(script ${CMAKE_SOURCE_DIR}/tools/platform_server.py)
-  else()
-    set(script ${MORVANE_TESTS}/servers/raw_http_server.py)
-  endif()
+  set(script ${${server}_script})
   add_test(NAME ${server}_server_start COMMAND ${MORVANE_TESTS}/scripts/server-fixture.sh start ${folder} ${script})
   add_test(NAME ${server}_server_stop COMMAND ${MORVANE_TESTS}/scripts/server-fixture.sh stop ${folder})
   set_tests_properties(${server}_server_start PROPERTIES FIXTURES_SETUP ${server}_server)

@@ -19,9 +19,18 @@ bool CBuffer::Reallocate(size_t capacity) {
     return true;
 }
 
+bool CBuffer::Grow(size_t needed) {
+    if (needed <= capacity_) return true;
+    // Half again at least: a reply appended in small blocks then costs a linear number of copied
+    // bytes instead of one copy of everything received so far per block.
+    size_t grown = capacity_ + capacity_ / 2;
+    if (grown < kMinimumCapacity) grown = kMinimumCapacity;
+    if (grown < needed || grown < capacity_) grown = needed;
+    return Reallocate(grown) || (grown > needed && Reallocate(needed));
+}
+
 bool CBuffer::Reserve(size_t capacity) {
-    if (capacity <= capacity_) return true;
-    return Reallocate(capacity);
+    return capacity <= capacity_ || Reallocate(capacity);
 }
 
 bool CBuffer::Resize(size_t size) {
@@ -31,23 +40,26 @@ bool CBuffer::Resize(size_t size) {
         size_ = capacity_ = 0;
         return true;
     }
-    if (size > capacity_) {
-        // Grow by half again at least: a reply read in small blocks then costs a linear number of
-        // copied bytes instead of one full copy per block.
-        size_t grown = capacity_ + capacity_ / 2;
-        if (grown < kMinimumCapacity) grown = kMinimumCapacity;
-        if (grown < size || grown < capacity_) grown = size;
-        if (!Reallocate(grown) && !(grown > size && Reallocate(size))) return false;
-    }
+    if (!Grow(size)) return false;
     if (size > size_) std::memset(data_ + size_, 0, size - size_);
     size_ = size;
     return true;
 }
 
+char* CBuffer::PrepareAppend(size_t count) {
+    if (size_ + count < size_ || !Grow(size_ + count)) return nullptr;
+    return data_ + size_;
+}
+
+void CBuffer::CommitAppend(size_t count) {
+    size_ += count < capacity_ - size_ ? count : capacity_ - size_;
+}
+
 bool CBuffer::Append(const void* bytes, size_t count) {
     if (count == 0) return true;
-    size_t old = size_;
-    if (old + count < old || !Resize(old + count)) return false;
-    std::memcpy(data_ + old, bytes, count);
+    char* tail = PrepareAppend(count);
+    if (!tail) return false;
+    std::memcpy(tail, bytes, count);
+    CommitAppend(count);
     return true;
 }

@@ -22,10 +22,16 @@ public:
     bool Append(const void* bytes, size_t count);
     // Room for at least capacity bytes without moving the array; the size is unchanged.
     bool Reserve(size_t capacity);
+    // Room for count more bytes after the contents, to be filled in place and then counted with
+    // CommitAppend; null when memory runs out. The size is unchanged until the commit.
+    char* PrepareAppend(size_t count);
+    // Counts count bytes written after the contents (at most the prepared room).
+    void CommitAppend(size_t count);
     void Clear() { Resize(0); }
 
 private:
     bool Reallocate(size_t capacity);
+    bool Grow(size_t needed);
 
     char* data_ = nullptr;
     size_t size_ = 0;

@@ -23,6 +23,10 @@ public:
 
     void ProcessTask() override;
 
+    // At process exit: stops the worker; jobs still active or queued are left alone, and jobs that
+    // end from now on are queued but no longer deleted.
+    void Shutdown() { CloseWorker(); }
+
     // For tests and diagnostics.
     size_t ActiveCount();
     size_t FinishedCount();
@@ -33,13 +37,18 @@ private:
     std::deque<CMyHttpDownload*> finished_;  // first in, first deleted
 };
 
-// The one instance of a class, built on first use and destroyed at process exit.
+// The one instance of a class, built on first use and shut down at process exit. Its memory is
+// never freed: a download thread still running while the process exits may hand its job back
+// after the shut-down, and must find a manager, not the remains of one.
 template <typename T>
 class CSingleton : public T {
 public:
     static CSingleton& Instance() {
-        static CSingleton instance;
-        return instance;
+        static struct Owner {
+            CSingleton* instance = new CSingleton;
+            ~Owner() { instance->Shutdown(); }
+        } owner;
+        return *owner.instance;
     }
 
 private:

@@ -13,7 +13,7 @@ CTaskList::~CTaskList() { StopWorker(); }
 bool CTaskList::EnsureWorker() {
     CriticalSectionLock lock(workerLock_);
     if (running_) return true;
-    if (!stopEvent_ || !semaphore_) return false;
+    if (closed_ || !stopEvent_ || !semaphore_) return false;
     // A worker that has ended or is ending (its flag is down) never looks at the queue again.
     worker_.reset();
     // A stop request the last worker did not consume must not end the new one.
@@ -36,6 +36,14 @@ void CTaskList::SignalTask() {
 
 void CTaskList::EndWorker() {
     if (running_.exchange(false)) SetEvent(stopEvent_.Get());
+}
+
+void CTaskList::CloseWorker() {
+    {
+        CriticalSectionLock lock(workerLock_);
+        closed_ = true;
+    }
+    StopWorker();
 }
 
 void CTaskList::StopWorker() {

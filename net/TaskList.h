@@ -36,11 +36,14 @@ protected:
     void EndWorker();
     // Stops the worker and waits for it, whatever is still queued.
     void StopWorker();
+    // Stops the worker for good: no worker starts any more.
+    void CloseWorker();
 
 private:
     static unsigned WorkerLoop(void* self);
 
     std::atomic<bool> running_{false};
+    bool closed_ = false;  // guarded by workerLock_
     ScopedHandle stopEvent_;
     ScopedHandle semaphore_;
     // Guards the worker holder: starting, joining and discarding workers. Never taken by a worker.

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 
@@ -10,13 +11,15 @@
 #include "net/CrackUrl.h"
 #include "net/InternetHandle.h"
 #include "net/MyHttpDownload.h"
+#include "net/UrlBody.h"
 
 namespace {
 
 constexpr DWORD kReadBlock = 4096;
+constexpr unsigned long long kLargeRead = 1 << 20;
 // A Content-Length up to this size is allocated at once; beyond it (or when the server lies) the
 // body grows as it arrives.
-constexpr unsigned long long kLargestReservation = 512ull << 20;
+constexpr unsigned long long kLargestReservation = 256ull << 20;
 
 enum class CycleEnd { Failed, Succeeded, Cancelled };
 
@@ -40,6 +43,34 @@ std::string EncodeBody(const std::wstring& postData, int postEncoding) {
     return {};
 }
 
+// Reads the whole reply body. False when a read fails, memory runs out, or fewer bytes arrive than
+// the reply announced: a reply cut short is no success, or it would be saved and started as if whole.
+bool ReadBody(HINTERNET request, const std::wstring& length, CBuffer& body) {
+    // A reply of announced length is read straight into one allocation of that size, in large
+    // reads: WinInet's cost per call dominates with small ones. The read that finds the end, and
+    // a reply of unknown length, go through a small block.
+    unsigned long long announced = wcstoull(length.c_str(), nullptr, 10);
+    bool inPlace = !length.empty() && announced > 0 && announced <= kLargestReservation &&
+                   body.Reserve(static_cast<size_t>(announced));
+    char block[kReadBlock];
+    for (;;) {
+        size_t room = inPlace && body.Size() < announced
+                          ? static_cast<size_t>(std::min<unsigned long long>(kLargeRead, announced - body.Size()))
+                          : 0;
+        char* target = room ? body.PrepareAppend(room) : block;
+        if (!target) return false;
+        DWORD got = 0;
+        if (!InternetReadFile(request, target, room ? static_cast<DWORD>(room) : kReadBlock, &got)) return false;
+        if (got == 0) break;
+        if (room) {
+            body.CommitAppend(got);
+        } else if (!body.Append(block, got)) {
+            return false;
+        }
+    }
+    return length.empty() || body.Size() >= announced;
+}
+
 // One request cycle: the reply goes into the job's body buffer and status code.
 CycleEnd RunCycle(CMyHttpDownload* download, const std::wstring& url, const std::wstring& postData, bool post) {
     if (download->IsCancelled()) return CycleEnd::Cancelled;
@@ -55,7 +86,10 @@ CycleEnd RunCycle(CMyHttpDownload* download, const std::wstring& url, const std:
     if (!connection) return CycleEnd::Failed;
     if (download->IsCancelled()) return CycleEnd::Cancelled;
 
-    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_TRANSFER_BINARY;
+    // No copy in the internet cache: the job holds the body and its owner saves it; a cached copy
+    // of every download costs its size again in time and disk.
+    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_TRANSFER_BINARY |
+                  INTERNET_FLAG_NO_CACHE_WRITE;
     if (parts.scheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
     std::wstring object = parts.path + parts.extra;
     ScopedInternet request(HttpOpenRequestW(connection.Get(), post ? L"POST" : L"GET", object.c_str(), nullptr,
@@ -86,19 +120,7 @@ CycleEnd RunCycle(CMyHttpDownload* download, const std::wstring& url, const std:
     PrintDiagnostic("Status text", statusText);
     download->statusCode = static_cast<int>(wcstol(status.c_str(), nullptr, 10));
 
-    // One allocation for a reply of announced length instead of a series of growing copies.
-    unsigned long long announced = wcstoull(length.c_str(), nullptr, 10);
-    if (announced > 0 && announced <= kLargestReservation) download->body.Reserve(static_cast<size_t>(announced));
-
-    char block[kReadBlock];
-    for (;;) {
-        DWORD got = 0;
-        // A reply cut short is no success: the body would be saved and started as if whole.
-        if (!InternetReadFile(request.Get(), block, kReadBlock, &got)) return CycleEnd::Failed;
-        if (got == 0) break;
-        if (!download->body.Append(block, got)) return CycleEnd::Failed;  // out of memory
-    }
-    if (!length.empty() && download->body.Size() < announced) return CycleEnd::Failed;
+    if (!ReadBody(request.Get(), length, download->body)) return CycleEnd::Failed;
     return download->statusCode == 200 ? CycleEnd::Succeeded : CycleEnd::Failed;
 }
 
@@ -111,14 +133,8 @@ bool WinInetTransfer(CMyHttpDownload* download, const std::wstring& url, const s
         download->statusCode = -1;
         download->url = current;
         download->postData = postData;
+        SplitBodyFromUrl(download->url, download->postData);
         bool post = download->forcePost != 0 || !download->postData.empty();
-        // A URL may carry its own form body after a "|".
-        size_t bar = download->url.find(L'|');
-        if (download->postData.empty() && bar != std::wstring::npos) {
-            download->postData = download->url.substr(bar + 1);
-            download->url.resize(bar);
-            if (!download->postData.empty()) post = true;
-        }
 
         CycleEnd end = RunCycle(download, download->url, download->postData, post);
 

@@ -11,6 +11,7 @@ packages=(
   wine wine32:i386 wine64
   xvfb xauth xdotool imagemagick x11-utils
   fonts-wqy-microhei fonts-wine
+  curl
 )
 
 missing=()

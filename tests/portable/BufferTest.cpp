@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "net/Buffer.h"
@@ -59,11 +60,30 @@ TEST(Buffer, ReserveMakesRoomWithoutChangingTheContents) {
     EXPECT_EQ(buffer.Size(), 3u + 1000u * 1000u);
 }
 
+TEST(Buffer, FillsPreparedRoomInPlace) {
+    CBuffer buffer;
+    ASSERT_TRUE(buffer.Append("ab", 2));
+    char* tail = buffer.PrepareAppend(10);
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(buffer.Size(), 2u) << "preparing does not count the room";
+    std::memcpy(tail, "cde", 3);
+    buffer.CommitAppend(3);
+    EXPECT_EQ(Contents(buffer), "abcde");
+    EXPECT_GE(buffer.Capacity(), 12u);
+    buffer.CommitAppend(size_t{1} << 30);  // more than was prepared: only the room counts
+    EXPECT_EQ(buffer.Size(), buffer.Capacity());
+}
+
 TEST(Buffer, RefusesSizesBeyondMemoryAndStaysIntact) {
     CBuffer buffer;
     ASSERT_TRUE(buffer.Append("abc", 3));
-    EXPECT_FALSE(buffer.Append("x", static_cast<size_t>(-1)));
-    EXPECT_FALSE(buffer.Reserve(static_cast<size_t>(-1) / 2));
+    EXPECT_FALSE(buffer.Append("x", static_cast<size_t>(-1))) << "the size wraps around";
+    EXPECT_EQ(buffer.PrepareAppend(static_cast<size_t>(-2)), nullptr);
+#ifdef _WIN32
+    // A 32-bit process cannot hold 3 GiB; the sanitizers' allocator aborts instead of failing.
+    EXPECT_FALSE(buffer.Reserve(size_t{3} << 30));
+    EXPECT_FALSE(buffer.Resize(size_t{3} << 30));
+#endif
     EXPECT_EQ(Contents(buffer), "abc");
 }
 

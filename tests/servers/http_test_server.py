@@ -14,7 +14,8 @@ Routes (any method):
   /stall?seconds=S[&part=body]
                         waits S seconds (at most 30), then 200 "late"; with part=body the wait
                         comes between the headers and the body
-  /bytes?size=N         N bytes, byte i being i % 251
+  /bytes?size=N[&chunked=1]
+                        N bytes, byte i being i % 251; chunked: without a length, in chunks
   /text?bytes=PERCENT-ENCODED
                         200; the body is the decoded bytes
   /truncated?size=N&send=M
@@ -104,6 +105,18 @@ class TestHandler(BaseHTTPRequestHandler):
             self.wfile.write(piece)
             left -= len(piece)
 
+    def _send_chunked(self, count):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        left = count
+        while left > 0:
+            piece = PATTERN[:min(left, 251 * 400)]
+            self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            left -= len(piece)
+        self.wfile.write(b"0\r\n\r\n")
+
     def _handle(self):
         body = self._read_body()
         parts = urlsplit(self.path)
@@ -141,7 +154,10 @@ class TestHandler(BaseHTTPRequestHandler):
         elif path == "/bytes":
             self._record(200, body)
             size = min(int(query.get("size", 0)), 1 << 30)
-            self._send_pattern(size, size)
+            if query.get("chunked"):
+                self._send_chunked(size)
+            else:
+                self._send_pattern(size, size)
         elif path == "/truncated":
             self._record(200, body)
             size = min(int(query.get("size", 0)), 1 << 30)

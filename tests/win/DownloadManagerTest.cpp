@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "framework/CriticalSection.h"
@@ -186,6 +187,20 @@ TEST(DownloadManager, TheWorkerEndsWhenTheQueueIsDryAndAnotherOneStarts) {
     manager.ReleaseDownload(jobs[1]);
     ASSERT_TRUE(WaitFor([&] { return journal.deletions == 2 && !manager.IsWorkerRunning(); }));
     EXPECT_EQ(journal.deleted, (std::vector<int>{1, 2}));
+}
+
+TEST(DownloadManager, AfterShutDownJobsAreQueuedButNoWorkerStarts) {
+    // At process exit a download thread may still hand its job back.
+    Journal journal;
+    CMyHttpDownloadMgr manager;
+    std::vector<TracedJob*> jobs = StartIdleJobs(manager, journal, 1);
+    manager.Shutdown();
+    manager.ReleaseDownload(jobs[0]);
+    Sleep(100);
+    EXPECT_FALSE(manager.IsWorkerRunning());
+    EXPECT_EQ(manager.FinishedCount(), 1u);
+    EXPECT_EQ(journal.deletions, 0);
+    delete jobs[0];
 }
 
 // A task list of numbers whose worker, when it finds the queue dry, stops once at a gate after

@@ -1,6 +1,6 @@
 #pragma once
 // The loopback test server that the harness starts for the Windows tests
-// (tests/servers/http_test_server.py, fixture tests/scripts/http-server.sh).
+// (fixture tests/scripts/server-fixture.sh).
 #include <windows.h>
 
 #include <string>

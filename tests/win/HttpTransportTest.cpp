@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <wininet.h>
 
 #include <string>
 #include <vector>
@@ -145,16 +146,30 @@ TEST(WinInetTransport, ACancelledJobSendsNothingAndReportsNothing) {
     EXPECT_EQ(server.Requests("/echo/cancelled"), 0);
 }
 
-TEST(WinInetTransport, ReadsALargeBodyWhole) {
+TEST(WinInetTransport, ReadsALargeBodyWholeWithOrWithoutItsLength) {
+    HttpTestServer server;
+    REQUIRE_TEST_SERVER(server);
+    constexpr size_t size = 3 * 1000 * 1000 + 7;
+    for (const wchar_t* extra : {L"", L"&chunked=1"}) {
+        SCOPED_TRACE(*extra ? "chunked" : "with Content-Length");
+        CMyHttpDownload job(nullptr);
+        EXPECT_TRUE(WinInetTransfer(&job, server.Url(L"/bytes?size=" + std::to_wstring(size) + extra), L""));
+        ASSERT_EQ(job.body.Size(), size);
+        size_t wrong = 0;
+        for (size_t i = 0; i < size; ++i) wrong += static_cast<unsigned char>(job.body.Data()[i]) != i % 251;
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
+TEST(WinInetTransport, LeavesNoCopyInTheInternetCache) {
     HttpTestServer server;
     REQUIRE_TEST_SERVER(server);
     CMyHttpDownload job(nullptr);
-    constexpr size_t size = 3 * 1000 * 1000 + 7;
-    EXPECT_TRUE(WinInetTransfer(&job, server.Url(L"/bytes?size=" + std::to_wstring(size)), L""));
-    ASSERT_EQ(job.body.Size(), size);
-    size_t wrong = 0;
-    for (size_t i = 0; i < size; ++i) wrong += static_cast<unsigned char>(job.body.Data()[i]) != i % 251;
-    EXPECT_EQ(wrong, 0u);
+    std::wstring url = server.Url(L"/bytes?size=5000&cache-probe=1");
+    ASSERT_TRUE(WinInetTransfer(&job, url, L""));
+    DWORD size = 0;
+    EXPECT_FALSE(GetUrlCacheEntryInfoW(url.c_str(), nullptr, &size));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
 TEST(HttpClient, GetsTheReplyAsText) {
