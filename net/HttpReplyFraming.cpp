@@ -94,6 +94,14 @@ void ReadStatus(std::string_view headers, ReplyFraming& framing) {
     }
 }
 
+ReplyProgress Completion(std::string_view received, const ReplyFraming& framing) {
+    if (framing.expectedLength >= 1 &&
+        received.size() - framing.bodyStart >= static_cast<unsigned long long>(framing.expectedLength)) {
+        return ReplyProgress::Complete;
+    }
+    return ReplyProgress::ReadOn;
+}
+
 } // namespace
 
 std::string BuildSocketRequest(std::string_view url, std::string_view host, std::string_view postData) {
@@ -115,12 +123,18 @@ std::string BuildSocketRequest(std::string_view url, std::string_view host, std:
 }
 
 ReplyProgress AdvanceReply(std::string_view received, ReplyFraming& framing) {
-    size_t headerEnd = received.find(kHeaderEnd);
-    if (headerEnd == std::string_view::npos) return ReplyProgress::ReadOn;
+    if (framing.headerEnd == ReplyFraming::kUnknown) {
+        size_t headerEnd = received.substr(0, kMaxReplyHeader + kHeaderEnd.size()).find(kHeaderEnd);
+        if (headerEnd == std::string_view::npos) {
+            return received.size() > kMaxReplyHeader ? ReplyProgress::Malformed : ReplyProgress::ReadOn;
+        }
+        framing.headerEnd = headerEnd;
+        framing.bodyStart = headerEnd + kHeaderEnd.size();
+    }
+    if (framing.expectedLength != -1 && framing.statusCode != -1) return Completion(received, framing);
     // Header searches stay within the header block: a body that happens to contain
     // "Content-Length: " must not change the framing.
-    std::string_view headers = received.substr(0, headerEnd + kLineEnd.size());
-    if (framing.bodyStart == ReplyFraming::kUnknown) framing.bodyStart = headerEnd + kHeaderEnd.size();
+    std::string_view headers = received.substr(0, framing.headerEnd + kLineEnd.size());
 
     if (framing.statusCode == -1) ReadStatus(headers, framing);
     if ((framing.statusCode == 301 || framing.statusCode == 302) && framing.location.empty()) {
@@ -141,10 +155,11 @@ ReplyProgress AdvanceReply(std::string_view received, ReplyFraming& framing) {
         // A reply without a length may carry a single chunk: its size line starts the body. Until
         // that line is complete nothing more can be decided.
         std::string_view body = received.substr(framing.bodyStart);
-        size_t lineEnd = body.find(kLineEnd);
-        if (lineEnd == std::string_view::npos) return ReplyProgress::ReadOn;
+        size_t lineEnd = body.substr(0, kMaxChunkLine).find(kLineEnd);
+        if (lineEnd == std::string_view::npos && body.size() < kMaxChunkLine) return ReplyProgress::ReadOn;
+        if (lineEnd == std::string_view::npos) lineEnd = body.size(); // no size line: not a chunk
         long long size = 0;
-        HexResult hex = ReadHex(body.substr(0, lineEnd), size);
+        HexResult hex = lineEnd < body.size() ? ReadHex(body.substr(0, lineEnd), size) : HexResult::None;
         if (hex == HexResult::TooLarge) return ReplyProgress::Malformed;
         if (hex == HexResult::Value) {
             framing.expectedLength = size + static_cast<long long>(kChunkTrailer);
@@ -158,11 +173,7 @@ ReplyProgress AdvanceReply(std::string_view received, ReplyFraming& framing) {
         framing.untilClose = true;
     }
 
-    if (framing.expectedLength >= 1 &&
-        received.size() - framing.bodyStart >= static_cast<unsigned long long>(framing.expectedLength)) {
-        return ReplyProgress::Complete;
-    }
-    return ReplyProgress::ReadOn;
+    return Completion(received, framing);
 }
 
 std::string_view CompletedBody(std::string_view received, const ReplyFraming& framing) {

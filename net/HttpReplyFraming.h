@@ -16,6 +16,7 @@ struct ReplyFraming {
     int statusCode = -1;        // from "HTTP/1.1 nnn"; -1 until read
     std::string location;       // redirect target of a 301/302 reply
     long long expectedLength = -1; // bytes expected after bodyStart; -1 while unknown
+    size_t headerEnd = kUnknown; // where the header block's closing empty line starts
     size_t bodyStart = kUnknown;
     bool chunked = false;       // a single chunk: its data is expectedLength - 7 bytes
     bool untilClose = false;    // "Connection: close" without a length: the body ends with the stream
@@ -30,8 +31,13 @@ enum class ReplyProgress {
 
 // Largest reply body the transport accepts; anything announcing more is malformed.
 constexpr long long kMaxReplyBody = 512ll * 1024 * 1024;
+// Largest header block; a reply whose headers run on longer is malformed.
+constexpr size_t kMaxReplyHeader = 64 * 1024;
+// A single chunk's size line ends within this many bytes of the body's start, or there is none.
+constexpr size_t kMaxChunkLine = 64;
 
 // Takes in everything received so far (the whole reply from its first byte) and updates framing.
+// Once the framing is decided, a call only compares lengths: the work per block stays constant.
 ReplyProgress AdvanceReply(std::string_view received, ReplyFraming& framing);
 
 // The body bytes of a reply that AdvanceReply found Complete.

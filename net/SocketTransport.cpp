@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr int kBlockSize = 4096;
+// Reads of 64 KiB straight into the reply's buffer: under Wine every socket call is costly, and
+// 4 KiB reads through a scratch block made a large download dozens of times slower.
+constexpr int kBlockSize = 64 * 1024;
 constexpr DWORD kReceiveWaitMs = 10001; // ten seconds and 1000 microseconds
 constexpr DWORD kCancelPollMs = 250;
 // Redirects that lead in a circle would otherwise keep a job's thread busy for ever.
@@ -107,10 +109,19 @@ CycleEnd ReceiveReply(SOCKET s, CMyHttpDownload* download, std::wstring& current
     ReplyFraming framing;
     bool cancelled = false;
     bool peerClosed = false;
-    char block[kBlockSize];
+    bool reserved = false;
+    // The socket does not block: a read that finds nothing waits for readability (ten seconds at
+    // most), while one that finds data costs no wait at all.
+    u_long nonBlocking = 1;
+    ioctlsocket(s, FIONBIO, &nonBlocking);
     for (;;) {
-        if (!WaitReadable(s, download, cancelled)) break;
+        char* block = download->raw.PrepareAppend(kBlockSize);
+        if (!block) return CycleEnd::Failed;
         int received = recv(s, block, kBlockSize, 0);
+        if (received == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) {
+            if (!WaitReadable(s, download, cancelled)) break;
+            continue;
+        }
         if (received < 1) {
             peerClosed = received == 0;
             break;
@@ -119,7 +130,7 @@ CycleEnd ReceiveReply(SOCKET s, CMyHttpDownload* download, std::wstring& current
             cancelled = true;
             break;
         }
-        if (!download->raw.Append(block, static_cast<size_t>(received))) return CycleEnd::Failed;
+        download->raw.CommitAppend(static_cast<size_t>(received));
         if (IHttpDownload* callback = download->callback) callback->OnProgress(download, 0, 0.0);
         // A reply that never ends is cut off once it is longer than any reply the client accepts.
         if (download->raw.Size() > static_cast<size_t>(kMaxReplyBody) + 65536) return CycleEnd::Failed;
@@ -127,6 +138,10 @@ CycleEnd ReceiveReply(SOCKET s, CMyHttpDownload* download, std::wstring& current
         std::string_view bytes(download->raw.Data(), download->raw.Size());
         ReplyProgress progress = AdvanceReply(bytes, framing);
         download->statusCode = framing.statusCode;
+        if (framing.expectedLength > 0 && !reserved) {
+            // The whole reply in one array: no copies while it grows.
+            reserved = download->raw.Reserve(framing.bodyStart + static_cast<size_t>(framing.expectedLength) + kBlockSize);
+        }
         if (progress == ReplyProgress::Malformed) return CycleEnd::Failed;
         if (progress == ReplyProgress::Redirect) {
             currentUrl = ResolveLocation(framing.location, download->url);

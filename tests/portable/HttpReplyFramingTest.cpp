@@ -115,3 +115,23 @@ TEST(HttpReplyFraming, RequestBytes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(HttpReplyFraming, EndlessOrHugeHeadersAndBodiesStayBounded) {
+    // Headers that never end are malformed once longer than any real header block.
+    ReplyFraming framing;
+    std::string endless = "HTTP/1.1 200 OK\r\n" + std::string(kMaxReplyHeader, 'x');
+    EXPECT_EQ(AdvanceReply(endless, framing), ReplyProgress::Malformed);
+
+    // A body without a length whose start is no chunk-size line: decided without waiting for a line end.
+    ReplyFraming closeFraming;
+    std::string binary = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(kMaxChunkLine, 'g');
+    EXPECT_EQ(AdvanceReply(binary, closeFraming), ReplyProgress::ReadOn);
+    EXPECT_TRUE(closeFraming.untilClose);
+    std::string_view body;
+    EXPECT_TRUE(BodyAtClose(binary, closeFraming, body));
+    EXPECT_EQ(body.size(), kMaxChunkLine);
+}
+
+} // namespace
