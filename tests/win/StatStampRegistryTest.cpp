@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include "net/MyHttpDownloadMgr.h"
+#include "stats/NewUserActionStat.h"
 #include "stats/StatStampRegistry.h"
+#include "web/MachineIdentity.h"
 
 namespace {
 
@@ -54,6 +57,34 @@ TEST(StatStampRegistry, AValueOfAnotherTypeReadsAsZero) {
     EXPECT_EQ(read.year, 2026u);
     EXPECT_EQ(read.month, 0u);
     EXPECT_EQ(read.day, 12u);
+    DeleteStamp();
+}
+
+} // namespace
+
+namespace {
+
+TEST(NewUserActionStat, StampsTheDayAndKeepsActionsInMemory) {
+    DeleteStamp();
+    {
+        CNewUserActionStat stat;
+        StampDate today = LocalToday();
+        EXPECT_EQ(ReadStatStamp().year, today.year);
+        EXPECT_EQ(ReadStatStamp().day, today.day);
+        EXPECT_EQ(stat.MachineText(), GetMacAddress());
+        EXPECT_EQ(stat.MachineBase64().size(), 24u);
+        EXPECT_EQ(stat.MachineBase64().back(), L'=');
+        EXPECT_NE(stat.MachineBase64()[22], L'=') << "exactly one padding character";
+
+        size_t jobsBefore = DownloadManager().ActiveCount();
+        stat.AddAction(L"", L"", L"", L"", 0, 1); // ignored
+        EXPECT_EQ(stat.ActionCount(), 0u);
+        stat.AddAction(kNewsBalloonAction, L"", L"", L"", 0, 1);
+        stat.AddAction(kNewsBalloonAction, L"", L"", L"", 0, 1);
+        EXPECT_EQ(stat.ActionCount(), 2u);
+        EXPECT_EQ(DownloadManager().ActiveCount(), jobsBefore) << "no upload address: no request";
+        EXPECT_EQ(stat.OnComplete(nullptr, false, nullptr), L"");
+    }
     DeleteStamp();
 }
 
