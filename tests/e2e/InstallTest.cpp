@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/ConfigKeys.h"
+#include "framework/ComPtr.h"
 #include "app/PlatformAddresses.h"
 #include "app/ProfileFile.h"
 #include "install/LinkPaths.h"
@@ -32,6 +33,20 @@ std::wstring RegistryText(const std::wstring& name) {
     return value;
 }
 
+std::wstring LinkTarget(const std::wstring& path) {
+    ComPtr<IShellLinkW> link;
+    ComPtr<IPersistFile> file;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) ||
+        FAILED(file->Load(path.c_str(), STGM_READ))) {
+        return L"<no link>";
+    }
+    wchar_t target[MAX_PATH] = {};
+    link->GetPath(target, MAX_PATH, nullptr, 0);
+    return target;
+}
+
 bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds) {
     for (DWORD waited = 0; waited < milliseconds; waited += 100) {
         if (done()) return true;
@@ -44,6 +59,7 @@ class InstallTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(platform.Available()) << "no stand-in platform: MORVANE_PLATFORM_SERVER names none";
+        CoInitialize(nullptr);
         SetEnvironmentVariableW(kPlatformHostVariable, platform.HostAndPort().c_str());
         appData = SpecialFolderPath(CSIDL_APPDATA);
         install = appData + L"\\ruvexal\\mrvnscmdone\\";
@@ -58,6 +74,7 @@ protected:
         Clean();
         RegDeleteKeyW(HKEY_CURRENT_USER, kAppDefaults.c_str());
         SetEnvironmentVariableW(kPlatformHostVariable, nullptr);
+        CoUninitialize();
     }
     void Clean() {
         RemoveTree(appData + L"\\ruvexal");
@@ -131,10 +148,10 @@ TEST_F(InstallTest, ADownloadedFileInstallsItself) {
     EXPECT_EQ(RegistryText(L"Publisher"), L"");
     EXPECT_EQ(RegistryText(L"PRODUCT_Version"), L"1.1.5.1");
 
-    EXPECT_TRUE(PathExists(ProgramGroupLinkPath(startMenu, kLinkName)));
-    EXPECT_TRUE(PathExists(ProgramGroupLinkPath(startMenu, kUninstallerLinkName)));
-    EXPECT_TRUE(PathExists(desktop + L"\\Morvane.lnk"));
-    EXPECT_TRUE(PathExists(install + L"Morvane.lnk")) << "Wine reports 6.1: the taskbar branch";
+    EXPECT_EQ(LinkTarget(ProgramGroupLinkPath(startMenu, kLinkName)), install + L"mrvnscmdone.exe");
+    EXPECT_EQ(LinkTarget(ProgramGroupLinkPath(startMenu, kUninstallerLinkName)), install + L"unists.exe");
+    EXPECT_EQ(LinkTarget(desktop + L"\\Morvane.lnk"), install + L"mrvnscmdone.exe");
+    EXPECT_EQ(LinkTarget(install + L"Morvane.lnk"), install + L"mrvnscmdone.exe") << "Wine reports 6.1: the taskbar branch";
 
     std::string xml = ReadWholeFile(install + L"unist\\Unist.xml");
     std::string expectedOrder[] = {"<Name>Morvane.lnk</Name><Type>6</Type>", "mrvnscmdone.exe</Name><Type>3</Type>",
@@ -230,12 +247,20 @@ TEST_F(InstallTest, TheCarriedUninstallerLeavesNoTrace) {
     ProcessResult installRun = RunProcess(download, L"/s", 60000);
     ASSERT_TRUE(installRun.finished);
     ASSERT_TRUE(PathExists(install + L"unists.exe"));
+    // Files of others beside the install folder and in the start menu.
+    std::wstring besideInstall = appData + L"\\ruvexal\\other-program.txt";
+    std::wstring inStartMenu = startMenu + L"\\程序\\other-program.lnk";
+    ASSERT_TRUE(WriteTextFile(besideInstall, "other"));
+    ASSERT_TRUE(WriteTextFile(inStartMenu, "other"));
 
     // As "Apps & features" starts it, but silent.
     ProcessResult uninstall = RunProcess(RegistryText(L"UninstallString"), L"/s", 60000);
     ASSERT_TRUE(uninstall.finished);
     EXPECT_EQ(uninstall.exitCode, 0u);
-    EXPECT_TRUE(WaitUntil([&] { return !PathExists(appData + L"\\ruvexal"); }, 15000)) << "install folders";
+    EXPECT_TRUE(WaitUntil([&] { return !PathExists(install); }, 15000)) << "install folder";
+    EXPECT_EQ(ReadWholeFile(besideInstall), "other");
+    EXPECT_EQ(ReadWholeFile(inStartMenu), "other");
+    DeleteFileW(inStartMenu.c_str());
     EXPECT_FALSE(PathExists(ProgramGroupParent(startMenu)));
     EXPECT_FALSE(PathExists(desktop + L"\\Morvane.lnk"));
     EXPECT_EQ(RegistryText(L"DisplayName"), L"<missing>");

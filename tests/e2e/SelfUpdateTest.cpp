@@ -63,6 +63,25 @@ TEST_F(SelfUpdateTest, ADownloadedBuildReplacesTheInstalledOneAndIsCleanedUp) {
     EXPECT_EQ(Key(staticini::kInner), L"1") << "other keys stay";
 }
 
+TEST_F(SelfUpdateTest, TheApplyStepEndsARunningOldCopyToReplaceIt) {
+    // An old client still runs from the install folder (waiting its minute before start-up).
+    ScopedHandle old = StartProcess(installed, L"upend 1");
+    ASSERT_TRUE(old);
+    Sleep(500);
+    ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUname.name, L"update.exe"));
+    ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUversion.name, L"1002"));
+
+    // update.exe started directly with "update", as a pending-update check starts it.
+    ProcessResult apply = RunProcess(update, L"update", 30000);
+    ASSERT_TRUE(apply.finished);
+    EXPECT_EQ(apply.exitCode, 0u);
+    EXPECT_EQ(WaitForSingleObject(old.Get(), 5000), WAIT_OBJECT_0) << "the old copy was ended";
+    EXPECT_TRUE(EndsWithMark(ReadWholeFile(installed)));
+    EXPECT_EQ(Key(staticini::kUversion), L"");
+    // The restarted client ("upend") deletes the update file.
+    EXPECT_TRUE(WaitUntil([&] { return !PathExists(update) && Key(staticini::kUname).empty(); }, 30000));
+}
+
 TEST_F(SelfUpdateTest, AStaleUpdateFileIsDeletedAndALostOneChangesNothing) {
     ProcessResult stale = RunProcess(installed, L"", 30000);
     ASSERT_TRUE(stale.finished);
