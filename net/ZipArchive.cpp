@@ -170,13 +170,16 @@ uint32_t DescribeEntry(ZipHandle archive, int index, ZipEntryDescription& descri
     return Finish(kZipOk);
 }
 
-uint32_t ExtractEntry(ZipHandle archive, int index, const std::wstring& name) {
+namespace {
+
+// confined: the name must stay inside the extract folder, even when it looks absolute.
+uint32_t ExtractEntryTo(ZipHandle archive, int index, const std::wstring& name, bool confined) {
     if (uint32_t result = CheckHandle(archive)) return Finish(result);
     if (index < 0) return Finish(kZipBadArguments);
     ZipEntryDescription entry;
     if (uint32_t result = DescribeEntry(archive, index, entry)) return result;
     const std::wstring& base = archive->baseFolder;
-    bool absolute = IsAbsolute(name);
+    bool absolute = !confined && IsAbsolute(name);
     std::wstring target = BackslashesOnly(absolute ? name : base + name);
 
     // A name that ends in a separator is a folder even when its attributes do not say so.
@@ -212,6 +215,12 @@ uint32_t ExtractEntry(ZipHandle archive, int index, const std::wstring& name) {
     return Finish(kZipOk);
 }
 
+} // namespace
+
+uint32_t ExtractEntry(ZipHandle archive, int index, const std::wstring& name) {
+    return ExtractEntryTo(archive, index, name, false);
+}
+
 uint32_t CloseArchive(ZipHandle archive) {
     if (uint32_t result = CheckHandle(archive)) return Finish(result);
     delete archive;
@@ -235,7 +244,7 @@ bool ExtractArchive(const std::wstring& folder, const std::wstring& archivePath)
     }
     int count = entry.index;
     for (int index = 0; index < count; ++index) {
-        if (DescribeEntry(archive, index, entry) == kZipOk) ExtractEntry(archive, index, entry.name);
+        if (DescribeEntry(archive, index, entry) == kZipOk) ExtractEntryTo(archive, index, entry.name, true);
     }
     CloseArchive(archive);
     return true;

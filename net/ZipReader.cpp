@@ -100,8 +100,9 @@ std::u16string SanitizeEntryName(std::u16string name) {
     static const char16_t* const climbs[] = {u"\\..\\", u"\\../", u"/../", u"/..\\"};
     for (bool changed = true; changed;) {
         changed = false;
-        if (name.size() >= 2 && name[1] == u':' &&
-            ((name[0] >= u'A' && name[0] <= u'Z') || (name[0] >= u'a' && name[0] <= u'z'))) {
+        // Any character before a colon, not only a letter: the extractor takes a name with a colon
+        // in second place as a path of its own.
+        if (name.size() >= 2 && name[1] == u':') {
             name.erase(0, 2);
             changed = true;
         }

@@ -78,6 +78,8 @@ TEST(ZipNames, SanitisedNamesStayBelowTheFolder) {
         {u"../..", u""},
         {u"a/b/../..", u""},
         {u"c:/../x", u"x"},
+        {u";:\\x", u"x"},
+        {u"1:x", u"x"},
         {u"C:C:\\/..\\x", u"x"},
         {u"\\\\server\\share\\x", u"server\\share\\x"},
         {u"a\\..\\b/../c", u"c"},
