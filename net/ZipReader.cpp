@@ -290,9 +290,9 @@ uint32_t CZipReader::ReadEntry(int index, ZipEntryInfo& info, EntryData& data) {
     std::vector<uint8_t> extra(localExtraLength);
     uint64_t extraAt = localAt + kLocalHeaderSize + localNameLength;
     size_t extraInLocal = kLocalHeaderSize + localNameLength + extra.size();
-    if (extraInLocal <= localGot)
-        std::memcpy(extra.data(), local + kLocalHeaderSize + localNameLength, extra.size());
-    else if (!ReadExactly(source_, extraAt, extra.data(), extra.size()))
+    if (extraInLocal <= localGot) {
+        if (!extra.empty()) std::memcpy(extra.data(), local + kLocalHeaderSize + localNameLength, extra.size());
+    } else if (!ReadExactly(source_, extraAt, extra.data(), extra.size()))
         return kZipReadFailed;
     data.dataOffset = extraAt + localExtraLength;
 
