@@ -313,7 +313,7 @@ uint32_t CZipReader::ReadEntry(int index, ZipEntryInfo& info, EntryData& data) {
         uint16_t id = Read16(&extra[at]);
         size_t blockSize = Read16(&extra[at + 2]);
         size_t blockEnd = std::min(at + 4 + blockSize, extra.size());
-        if (id == 0x5455 && blockSize >= 1) {
+        if (id == 0x5455 && at + 5 <= blockEnd) { // the flag byte must be there too
             uint8_t present = extra[at + 4];
             size_t field = at + 5;
             uint64_t* targets[] = {&info.modificationTime, &info.accessTime, &info.creationTime};

@@ -11,13 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (units.size() > size) __builtin_trap();
     std::string bytes;
     if (!EncodeUtf8Units(units.data(), units.size(), bytes)) __builtin_trap();
-    // Without four-byte sequences the encoder's output is a prefix of the input (or all of it).
+    // Each unit re-encodes in at most the bytes it came from, except a pair from a four-byte
+    // sequence, which becomes two three-byte halves.
     bool fourByte = false;
     for (size_t i = 0; i < size; ++i) fourByte |= data[i] >= 0xF0;
-    if (!fourByte && std::string(reinterpret_cast<const char*>(data), bytes.size()) != bytes) {
-        // Overlong forms decode to a shorter encoding; only a different length is a fault here.
-        if (bytes.size() > size) __builtin_trap();
-    }
+    if (!fourByte && bytes.size() > size) __builtin_trap();
     std::u16string again;
     if (!DecodeUtf8Units(bytes.data(), bytes.size(), again) || again != units) __builtin_trap();
     return 0;
