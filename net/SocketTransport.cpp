@@ -16,9 +16,9 @@
 
 namespace {
 
-// Reads of 64 KiB straight into the reply's buffer: under Wine every socket call is costly, and
+// Reads of up to 1 MiB straight into the reply's buffer: under Wine every socket call is costly, and
 // 4 KiB reads through a scratch block made a large download dozens of times slower.
-constexpr int kBlockSize = 64 * 1024;
+constexpr int kBlockSize = 1024 * 1024;
 constexpr DWORD kReceiveWaitMs = 10001; // ten seconds and 1000 microseconds
 constexpr DWORD kCancelPollMs = 250;
 // Redirects that lead in a circle would otherwise keep a job's thread busy for ever.
