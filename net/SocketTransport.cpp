@@ -135,13 +135,13 @@ CycleEnd ReceiveReply(SOCKET s, CMyHttpDownload* download, std::wstring& current
         // A reply that never ends is cut off once it is longer than any reply the client accepts.
         if (download->raw.Size() > static_cast<size_t>(kMaxReplyBody) + 65536) return CycleEnd::Failed;
 
-        std::string_view bytes(download->raw.Data(), download->raw.Size());
-        ReplyProgress progress = AdvanceReply(bytes, framing);
+        ReplyProgress progress = AdvanceReply(std::string_view(download->raw.Data(), download->raw.Size()), framing);
         download->statusCode = framing.statusCode;
         if (framing.expectedLength > 0 && !reserved) {
-            // The whole reply in one array: no copies while it grows.
+            // The whole reply in one array: no copies while it grows. (This may move the array.)
             reserved = download->raw.Reserve(framing.bodyStart + static_cast<size_t>(framing.expectedLength) + kBlockSize);
         }
+        std::string_view bytes(download->raw.Data(), download->raw.Size());
         if (progress == ReplyProgress::Malformed) return CycleEnd::Failed;
         if (progress == ReplyProgress::Redirect) {
             currentUrl = ResolveLocation(framing.location, download->url);

@@ -5,9 +5,9 @@ wine_state_dir=$(cd "$1" && pwd)
 export WINEPREFIX="$wine_state_dir/prefix"
 export HOME="$wine_state_dir/home"
 export WINEDEBUG=-all
-# One list with one "=": disables the Mono and Gecko installers and the menu builder that would copy
-# our links into the Linux menus.
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+# One list with one "=": disables the Mono and Gecko installers, the menu builder that would copy
+# our links into the Linux menus, and the debugger that would hold a crashed test process open.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe,winedbg.exe="
 # Wine's WinInet honours the Unix proxy variables even for loopback.
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY ftp_proxy no_proxy NO_PROXY
 if [ -f "$wine_state_dir/display" ]; then
