@@ -11,7 +11,7 @@
 
 #include "framework/ComPtr.h"
 #include "framework/Wnd.h"
-#include "web/PageKeystrokes.h"
+#include "web/PageActions.h"
 #include "web/PageRules.h"
 #include "web/WebBrowser.h"
 #include "web/WebCtrlInterFace.h"

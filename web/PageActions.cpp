@@ -1,4 +1,4 @@
-#include "web/PageKeystrokes.h"
+#include "web/PageActions.h"
 
 #include <shellapi.h>
 
