@@ -22,11 +22,16 @@ add_executable(win_tests
   ${MORVANE_TESTS}/win/DownloadManagerTest.cpp
   ${MORVANE_TESTS}/win/StatisticsPingTest.cpp
   ${MORVANE_TESTS}/win/SocketTransportTest.cpp
+  ${MORVANE_TESTS}/win/NetEncodersTest.cpp
+  ${MORVANE_TESTS}/win/ZipExtractTest.cpp
   ${MORVANE_TESTS}/win/WebBrowserTest.cpp
   ${MORVANE_TESTS}/win/JSDispatchTest.cpp
   ${MORVANE_TESTS}/win/WebHostTest.cpp
   ${MORVANE_TESTS}/win/TestResources.rc)
 target_link_libraries(win_tests PRIVATE test_support GTest::gtest_main)
+# The zip archives written at build time (tests/CMakeLists.txt).
+add_dependencies(win_tests zip_fixtures)
+target_compile_definitions(win_tests PRIVATE ${MORVANE_ZIP_DEFINITIONS})
 set_source_files_properties(${MORVANE_TESTS}/win/TestResources.rc PROPERTIES
   OBJECT_DEPENDS ${MORVANE_TESTS}/win/uninstaller-fixture.bin)
 

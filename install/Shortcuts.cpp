@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include "framework/ComPtr.h"
+#include "framework/ComSupport.h"
 #include "install/FileTreeSearch.h"
 #include "install/LinkPaths.h"
 #include "install/PathText.h"
@@ -41,17 +42,6 @@ void Pin(const std::wstring& linkPath) {
 bool FileExistsBelow(const std::wstring& folder, const std::wstring& path) {
     return FindFileInTree(folder, path) == 0;
 }
-
-class ComSession {
-public:
-    ComSession() : ok_(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~ComSession() {
-        if (ok_) CoUninitialize();
-    }
-
-private:
-    bool ok_;
-};
 
 } // namespace
 
@@ -119,7 +109,7 @@ void RepairDesktopLinkFor(const std::wstring& executable, bool windows7) {
     std::wstring desktopLink = desktop + L"\\" + kRepairLinkStem + L".lnk";
     if (FileExistsBelow(desktop, desktopLink)) return;
 
-    ComSession com;
+    ComScope com;
     LinkObject shellLink;
     if (!shellLink.Create()) return;
     shellLink.link->SetPath(executable.c_str());

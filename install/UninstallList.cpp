@@ -4,6 +4,7 @@
 #include <msxml2.h>
 
 #include "framework/ComPtr.h"
+#include "framework/ComSupport.h"
 #include "install/PathText.h"
 #include "install/ShellPaths.h"
 
@@ -12,29 +13,6 @@ namespace {
 // The version-independent MSXML DOMDocument and its second interface.
 const CLSID kDomDocument = {0xF6D90F11, 0x9C73, 0x11D3, {0xB3, 0x2E, 0x00, 0xC0, 0x4F, 0x99, 0x0B, 0xB4}};
 const IID kDomDocument2 = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
-
-class Bstr {
-public:
-    explicit Bstr(const std::wstring& text) : value_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
-    ~Bstr() { SysFreeString(value_); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-    BSTR Get() const { return value_; }
-
-private:
-    BSTR value_;
-};
-
-class ComSession {
-public:
-    ComSession() : ok_(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~ComSession() {
-        if (ok_) CoUninitialize();
-    }
-
-private:
-    bool ok_;
-};
 
 // An element with the given name and text, appended to parent.
 bool AppendElement(IXMLDOMDocument2* document, IXMLDOMNode* parent, const wchar_t* name,
@@ -64,7 +42,7 @@ void CUninstallList::Append(const std::wstring& name, int type) {
 }
 
 bool CUninstallList::Write(const std::wstring& installFolder) const {
-    ComSession com;
+    ComScope com;
     ComPtr<IXMLDOMDocument2> document;
     if (FAILED(CoCreateInstance(kDomDocument, nullptr, CLSCTX_INPROC_SERVER, kDomDocument2,
                                 reinterpret_cast<void**>(&document))) || !document) {

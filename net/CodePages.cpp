@@ -22,6 +22,10 @@ std::string WideToAnsi(std::wstring_view text) {
     return WideToBytes(CP_ACP, text, "_");
 }
 
+std::string WideToAnsiSystemDefault(std::wstring_view text) {
+    return WideToBytes(CP_ACP, text, nullptr);
+}
+
 std::string WideToUtf8(std::wstring_view text) {
     return WideToBytes(CP_UTF8, text, nullptr);
 }

@@ -1,6 +1,8 @@
 #include "net/ZipArchive.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,9 @@ uint32_t Finish(uint32_t result) {
     return result;
 }
 
+// The archive file, read through two cached windows: one follows the central directory, the other
+// the local headers and data. Under Wine every ReadFile costs tens of microseconds, and an archive of
+// many small files would otherwise pay several for each entry.
 class CFileSource : public IZipByteSource {
 public:
     explicit CFileSource(ScopedFile file) : file_(std::move(file)) {
@@ -28,9 +33,39 @@ public:
     }
     uint64_t Size() override { return size_; }
     size_t ReadAt(uint64_t offset, void* buffer, size_t length) override {
+        if (length > kWindowSize / 2) return ReadFromFile(offset, buffer, length);
+        for (Window& window : windows_) {
+            if (window.Holds(offset, length)) return window.Copy(offset, buffer, length, ++clock_);
+        }
+        // Refill the window used least recently, starting at the offset asked for.
+        Window& oldest = windows_[0].lastUse <= windows_[1].lastUse ? windows_[0] : windows_[1];
+        oldest.bytes.resize(kWindowSize);
+        oldest.start = offset;
+        oldest.bytes.resize(ReadFromFile(offset, oldest.bytes.data(), kWindowSize));
+        return oldest.Copy(offset, buffer, std::min(length, oldest.bytes.size()), ++clock_);
+    }
+
+private:
+    static constexpr size_t kWindowSize = 65536;
+
+    struct Window {
+        uint64_t start = 0;
+        std::vector<char> bytes;
+        uint64_t lastUse = 0;
+        bool Holds(uint64_t offset, size_t length) const {
+            return !bytes.empty() && offset >= start && offset + length <= start + bytes.size();
+        }
+        size_t Copy(uint64_t offset, void* buffer, size_t length, uint64_t now) {
+            lastUse = now;
+            if (length) memcpy(buffer, bytes.data() + (offset - start), length);
+            return length;
+        }
+    };
+
+    size_t ReadFromFile(uint64_t offset, void* buffer, size_t length) {
         size_t done = 0;
         while (done < length) {
-            // The offset travels in the OVERLAPPED record: no separate seek to fail or to race.
+            // The offset travels in the OVERLAPPED record: no separate seek to fail.
             OVERLAPPED at{};
             uint64_t position = offset + done;
             at.Offset = static_cast<DWORD>(position);
@@ -44,9 +79,10 @@ public:
         return done;
     }
 
-private:
     ScopedFile file_;
     uint64_t size_ = 0;
+    Window windows_[2];
+    uint64_t clock_ = 0;
 };
 
 class CFileSink : public IZipSink {
@@ -111,6 +147,7 @@ struct ZipArchiveRecord {
     CFileSource source;
     CZipReader reader;
     std::wstring baseFolder;
+    std::wstring existingFolder; // the folder of the last file written
 };
 
 namespace {
@@ -151,6 +188,7 @@ ZipHandle OpenArchive(const std::wstring& path) {
 uint32_t SetExtractFolder(ZipHandle archive, const std::wstring& folder) {
     if (uint32_t result = CheckHandle(archive)) return Finish(result);
     archive->baseFolder = folder;
+    archive->existingFolder.clear();
     if (folder.empty() || !IsSeparator(folder.back())) archive->baseFolder += L'\\';
     return Finish(kZipOk);
 }
@@ -170,13 +208,16 @@ uint32_t DescribeEntry(ZipHandle archive, int index, ZipEntryDescription& descri
     return Finish(kZipOk);
 }
 
-uint32_t ExtractEntry(ZipHandle archive, int index, const std::wstring& name) {
+namespace {
+
+// confined: the name must stay inside the extract folder, even when it looks absolute.
+uint32_t ExtractEntryTo(ZipHandle archive, int index, const std::wstring& name, bool confined) {
     if (uint32_t result = CheckHandle(archive)) return Finish(result);
     if (index < 0) return Finish(kZipBadArguments);
     ZipEntryDescription entry;
     if (uint32_t result = DescribeEntry(archive, index, entry)) return result;
     const std::wstring& base = archive->baseFolder;
-    bool absolute = IsAbsolute(name);
+    bool absolute = !confined && IsAbsolute(name);
     std::wstring target = BackslashesOnly(absolute ? name : base + name);
 
     // A name that ends in a separator is a folder even when its attributes do not say so.
@@ -188,9 +229,14 @@ uint32_t ExtractEntry(ZipHandle archive, int index, const std::wstring& name) {
 
     std::wstring file = FullPath(target);
     if (file.empty() || (!absolute && !LiesInside(file, base))) return Finish(kZipCannotOpen);
+    // Entries of one folder follow each other: remember the folder known to exist, so that a
+    // file costs no look-up of its folder.
     std::wstring folder = FolderOfPath(file);
-    if (!absolute && !PathExists(base)) CreateFolderPath(BackslashesOnly(base));
-    if (!folder.empty() && !PathExists(folder)) CreateFolderPath(folder);
+    if (folder != archive->existingFolder) {
+        if (!absolute && !PathExists(base)) CreateFolderPath(BackslashesOnly(base));
+        if (!folder.empty() && !PathExists(folder)) CreateFolderPath(folder);
+        archive->existingFolder = folder;
+    }
 
     // Refused before the target is touched: an existing file stays as it was.
     if (uint32_t result = archive->reader.CheckEntryData(index)) return Finish(result);
@@ -210,6 +256,12 @@ uint32_t ExtractEntry(ZipHandle archive, int index, const std::wstring& name) {
     }
     SetFileTime(output.Get(), &entry.creationTime, &entry.accessTime, &entry.modificationTime);
     return Finish(kZipOk);
+}
+
+} // namespace
+
+uint32_t ExtractEntry(ZipHandle archive, int index, const std::wstring& name) {
+    return ExtractEntryTo(archive, index, name, false);
 }
 
 uint32_t CloseArchive(ZipHandle archive) {
@@ -235,7 +287,7 @@ bool ExtractArchive(const std::wstring& folder, const std::wstring& archivePath)
     }
     int count = entry.index;
     for (int index = 0; index < count; ++index) {
-        if (DescribeEntry(archive, index, entry) == kZipOk) ExtractEntry(archive, index, entry.name);
+        if (DescribeEntry(archive, index, entry) == kZipOk) ExtractEntryTo(archive, index, entry.name, true);
     }
     CloseArchive(archive);
     return true;

@@ -22,6 +22,8 @@ constexpr size_t kLocalHeaderSize = 30;
 // The record plus the longest comment it can carry.
 constexpr uint64_t kEndSearchRange = kEndRecordSize + 0xFFFF;
 constexpr size_t kSearchWindow = 1024;
+// Compressed input is read in larger blocks than the output is written: fewer reads for the same data.
+constexpr size_t kInputBlockSize = 65536;
 constexpr size_t kSearchOverlap = 4;
 constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint16_t kFlagDataDescriptor = 0x0008;
@@ -100,8 +102,9 @@ std::u16string SanitizeEntryName(std::u16string name) {
     static const char16_t* const climbs[] = {u"\\..\\", u"\\../", u"/../", u"/..\\"};
     for (bool changed = true; changed;) {
         changed = false;
-        if (name.size() >= 2 && name[1] == u':' &&
-            ((name[0] >= u'A' && name[0] <= u'Z') || (name[0] >= u'a' && name[0] <= u'z'))) {
+        // Any character before a colon, not only a letter: the extractor takes a name with a colon
+        // in second place as a path of its own.
+        if (name.size() >= 2 && name[1] == u':') {
             name.erase(0, 2);
             changed = true;
         }
@@ -245,8 +248,11 @@ uint32_t CZipReader::StepTo(int index) {
 uint32_t CZipReader::ReadEntry(int index, ZipEntryInfo& info, EntryData& data) {
     if (uint32_t result = StepTo(index)) return result;
 
-    uint8_t central[kCentralHeaderSize];
-    if (!ReadExactly(source_, position_, central, sizeof(central))) return kZipReadFailed;
+    // The header and its name in one read: each read is a system call, and archives of many
+    // small files pay for every one.
+    uint8_t central[kCentralHeaderSize + kZipMaxNameBytes];
+    size_t centralGot = source_.ReadAt(position_, central, sizeof(central));
+    if (centralGot < kCentralHeaderSize) return kZipReadFailed;
     if (Read32(central) != kCentralSignature) return kZipCorruptHeader;
     uint16_t versionMadeBy = Read16(central + 4);
     data.flags = Read16(central + 8);
@@ -260,12 +266,15 @@ uint32_t CZipReader::ReadEntry(int index, ZipEntryInfo& info, EntryData& data) {
     uint32_t externalAttributes = Read32(central + 38);
     uint64_t localAt = prefixBytes_ + Read32(central + 42);
 
-    std::vector<uint8_t> nameBytes(std::min<size_t>(nameLength, kZipMaxNameBytes));
-    if (!ReadExactly(source_, position_ + kCentralHeaderSize, nameBytes.data(), nameBytes.size())) return kZipReadFailed;
+    size_t nameKept = std::min<size_t>(nameLength, kZipMaxNameBytes);
+    if (centralGot < kCentralHeaderSize + nameKept) return kZipReadFailed;
+    std::vector<uint8_t> nameBytes(central + kCentralHeaderSize, central + kCentralHeaderSize + nameKept);
 
     // The local header must agree with the central one.
-    uint8_t local[kLocalHeaderSize];
-    if (!ReadExactly(source_, localAt, local, sizeof(local))) return kZipCorruptHeader;
+    // One read takes the header and, usually, its name and extra field too.
+    uint8_t local[kLocalHeaderSize + kZipMaxNameBytes + 256];
+    size_t localGot = source_.ReadAt(localAt, local, sizeof(local));
+    if (localGot < kLocalHeaderSize) return kZipCorruptHeader;
     if (Read32(local) != kLocalSignature) return kZipCorruptHeader;
     uint16_t localFlags = Read16(local + 6);
     uint16_t localMethod = Read16(local + 8);
@@ -280,7 +289,11 @@ uint32_t CZipReader::ReadEntry(int index, ZipEntryInfo& info, EntryData& data) {
     if (localNameLength != nameLength) return kZipCorruptHeader;
     std::vector<uint8_t> extra(localExtraLength);
     uint64_t extraAt = localAt + kLocalHeaderSize + localNameLength;
-    if (!ReadExactly(source_, extraAt, extra.data(), extra.size())) return kZipReadFailed;
+    size_t extraInLocal = kLocalHeaderSize + localNameLength + extra.size();
+    if (extraInLocal <= localGot) {
+        if (!extra.empty()) std::memcpy(extra.data(), local + kLocalHeaderSize + localNameLength, extra.size());
+    } else if (!ReadExactly(source_, extraAt, extra.data(), extra.size()))
+        return kZipReadFailed;
     data.dataOffset = extraAt + localExtraLength;
 
     info = ZipEntryInfo{};
@@ -300,7 +313,7 @@ uint32_t CZipReader::ReadEntry(int index, ZipEntryInfo& info, EntryData& data) {
         uint16_t id = Read16(&extra[at]);
         size_t blockSize = Read16(&extra[at + 2]);
         size_t blockEnd = std::min(at + 4 + blockSize, extra.size());
-        if (id == 0x5455 && blockSize >= 1) {
+        if (id == 0x5455 && at + 5 <= blockEnd) { // the flag byte must be there too
             uint8_t present = extra[at + 4];
             size_t field = at + 5;
             uint64_t* targets[] = {&info.modificationTime, &info.accessTime, &info.creationTime};
@@ -349,7 +362,7 @@ uint32_t CZipReader::ExtractData(int index, IZipSink& sink) {
     if (uint32_t result = CheckEntryData(index)) return result;
     if (outputBlock_.empty()) {
         outputBlock_.resize(kZipBlockSize);
-        inputBlock_.resize(kZipBlockSize);
+        inputBlock_.resize(kInputBlockSize);
     }
     EntryData data = describedData_;
     return data.method == kMethodStored ? CopyStored(data, sink) : Inflate(data, sink);

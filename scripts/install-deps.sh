@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
   libz-mingw-w64-dev zlib1g-dev
   googletest
+  zip unzip p7zip-full
   wine wine32:i386 wine64
   xvfb xauth xdotool imagemagick x11-utils
   fonts-wqy-microhei fonts-wine

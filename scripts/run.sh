@@ -64,6 +64,38 @@ else
 fi
 set -e
 echo "client exit code: $code"
-echo "requests the platform received:"
-cat "$demo/requests.jsonl" 2>/dev/null || true
-echo "(none logged means the client sent nothing; see README for the roles built so far)"
+
+users="$WINEPREFIX/drive_c/users"
+install=$(ls -d "$users"/*/AppData/Roaming/ruvexal/mrvnscmdone 2>/dev/null | head -n 1 || true)
+if [ -n "$install" ]; then
+  echo
+  echo "install folder: $install"
+  ls -l "$install"
+  echo "static.ini:"; tr -d '\r' <"$install/static.ini" | sed 's/^/  /'
+  echo "links:"
+  find "$users" "$WINEPREFIX/drive_c/users/Public" -name '*.lnk' 2>/dev/null | sed "s|^$WINEPREFIX/drive_c|  C:|" | sort -u
+  echo "uninstall entry:"
+  wine reg query 'HKCU\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\mrvnscmdone' </dev/null 2>/dev/null |
+    tr -d '\r' | sed -n 's/^ *\(.*REG_SZ.*\)/  \1/p'
+fi
+echo
+echo "statistics pings the stand-in platform received (decoded):"
+python3 - "$demo/requests.jsonl" <<'PY'
+import json, sys
+try:
+    lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
+except OSError:
+    lines = []
+for line in lines:
+    record = json.loads(line)
+    ping = record.get("ping")
+    if ping is None:
+        print("  %s %s" % (record["method"], record["target"]))
+    elif "error" in ping:
+        print("  ping not understood: %s" % ping["error"])
+    else:
+        print("  %-20s from=%-8s machine=%s signature %s" % (
+            ping["type"], ping["from"], ping["machine"], "valid" if ping["signature_valid"] else "INVALID"))
+if not lines:
+    print("  (none)")
+PY

@@ -33,20 +33,6 @@ std::wstring RegistryText(const std::wstring& name) {
     return value;
 }
 
-std::wstring LinkTarget(const std::wstring& path) {
-    ComPtr<IShellLinkW> link;
-    ComPtr<IPersistFile> file;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link))) ||
-        FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) ||
-        FAILED(file->Load(path.c_str(), STGM_READ))) {
-        return L"<no link>";
-    }
-    wchar_t target[MAX_PATH] = {};
-    link->GetPath(target, MAX_PATH, nullptr, 0);
-    return target;
-}
-
 bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds) {
     for (DWORD waited = 0; waited < milliseconds; waited += 100) {
         if (done()) return true;
@@ -148,10 +134,11 @@ TEST_F(InstallTest, ADownloadedFileInstallsItself) {
     EXPECT_EQ(RegistryText(L"Publisher"), L"");
     EXPECT_EQ(RegistryText(L"PRODUCT_Version"), L"1.1.5.1");
 
-    EXPECT_EQ(LinkTarget(ProgramGroupLinkPath(startMenu, kLinkName)), install + L"mrvnscmdone.exe");
-    EXPECT_EQ(LinkTarget(ProgramGroupLinkPath(startMenu, kUninstallerLinkName)), install + L"unists.exe");
-    EXPECT_EQ(LinkTarget(desktop + L"\\Morvane.lnk"), install + L"mrvnscmdone.exe");
-    EXPECT_EQ(LinkTarget(install + L"Morvane.lnk"), install + L"mrvnscmdone.exe") << "Wine reports 6.1: the taskbar branch";
+    EXPECT_EQ(ReadLink(ProgramGroupLinkPath(startMenu, kLinkName)).target, install + L"mrvnscmdone.exe");
+    EXPECT_EQ(ReadLink(ProgramGroupLinkPath(startMenu, kUninstallerLinkName)).target, install + L"unists.exe");
+    EXPECT_EQ(ReadLink(desktop + L"\\Morvane.lnk").target, install + L"mrvnscmdone.exe");
+    EXPECT_EQ(ReadLink(install + L"Morvane.lnk").target, install + L"mrvnscmdone.exe")
+        << "Wine reports 6.1: the taskbar branch";
 
     std::string xml = ReadWholeFile(install + L"unist\\Unist.xml");
     std::string expectedOrder[] = {"<Name>Morvane.lnk</Name><Type>6</Type>", "mrvnscmdone.exe</Name><Type>3</Type>",

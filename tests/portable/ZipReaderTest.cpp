@@ -78,6 +78,8 @@ TEST(ZipNames, SanitisedNamesStayBelowTheFolder) {
         {u"../..", u""},
         {u"a/b/../..", u""},
         {u"c:/../x", u"x"},
+        {u";:\\x", u"x"},
+        {u"1:x", u"x"},
         {u"C:C:\\/..\\x", u"x"},
         {u"\\\\server\\share\\x", u"server\\share\\x"},
         {u"a\\..\\b/../c", u"c"},
@@ -357,7 +359,8 @@ TEST(ZipEntries, ExtendedTimestampBlock) {
         // The central copy's habit: flags for two times, room for one.
         {"flags name more than it holds", ut(3, {400}), FromUnix(400), dos, dos},
         {"block size past the field", ut(1, {500}, 40), FromUnix(500), dos, dos},
-        {"block cut off", ut(1, {}), dos, dos, dos},
+        {"no times after the flags", ut(1, {}), dos, dos, dos},
+        {"extra field ends before the flags", ut(1, {700}).substr(0, 4), dos, dos, dos},
     };
     for (const Case& c : cases) {
         ZipBuildEntry entry{.name = "t", .data = "x", .localExtra = c.extra};

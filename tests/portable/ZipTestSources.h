@@ -14,7 +14,7 @@ public:
         ++reads;
         if (offset >= bytes_.size()) return 0;
         size_t got = std::min<size_t>(length, bytes_.size() - static_cast<size_t>(offset));
-        std::memcpy(buffer, bytes_.data() + offset, got);
+        if (got) std::memcpy(buffer, bytes_.data() + offset, got);
         bytesRead += got;
         return got;
     }

@@ -32,20 +32,11 @@ import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from platform_server import RequestLog  # noqa: E402  (one JSON-lines log for every test server)
+
 MAX_BODY = 1 << 20
 PATTERN = bytes(i % 251 for i in range(251 * 4096))  # a whole number of periods: blocks join seamlessly
-
-
-class RequestLog:
-    def __init__(self, path):
-        self._path = path
-        self._lock = threading.Lock()
-
-    def write(self, record):
-        line = json.dumps(record, ensure_ascii=False, sort_keys=True)
-        with self._lock:
-            with open(self._path, "a", encoding="utf-8") as f:
-                f.write(line + "\n")
 
 
 class TestHandler(BaseHTTPRequestHandler):

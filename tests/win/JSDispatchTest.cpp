@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/ComPtr.h"
+#include "framework/ComSupport.h"
 #include "web/JSDispatch.h"
 
 namespace {
@@ -292,7 +293,7 @@ private:
 };
 
 TEST(JSDispatch, AScriptEngineReachesTheOwner) {
-    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    ComScope com;
     {
         RecordingOwner owner;
         owner.preloadAnswer = 1;
@@ -334,7 +335,6 @@ TEST(JSDispatch, AScriptEngineReachesTheOwner) {
 
         engine->Close();
     }
-    CoUninitialize();
 }
 
 } // namespace

@@ -11,32 +11,6 @@
 
 namespace {
 
-struct LinkInfo {
-    bool loaded = false;
-    std::wstring target;
-    std::wstring workingFolder;
-};
-
-LinkInfo ReadLink(const std::wstring& path) {
-    LinkInfo info;
-    ComPtr<IShellLinkW> link;
-    ComPtr<IPersistFile> file;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link))) ||
-        FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) ||
-        FAILED(file->Load(path.c_str(), STGM_READ))) {
-        return info;
-    }
-    wchar_t buffer[MAX_PATH] = {};
-    link->GetPath(buffer, MAX_PATH, nullptr, 0);
-    info.target = buffer;
-    buffer[0] = 0;
-    link->GetWorkingDirectory(buffer, MAX_PATH);
-    info.workingFolder = buffer;
-    info.loaded = true;
-    return info;
-}
-
 class ShortcutsTest : public testing::Test {
 protected:
     void SetUp() override {

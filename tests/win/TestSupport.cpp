@@ -1,6 +1,10 @@
 #include "tests/win/TestSupport.h"
 
+#include <shlobj.h>
+
 #include <vector>
+
+#include "framework/ComPtr.h"
 
 #include "install/ShellPaths.h"
 
@@ -120,4 +124,24 @@ ScopedHandle StartProcess(const std::wstring& program, const std::wstring& argum
     }
     CloseHandle(info.hThread);
     return ScopedHandle(info.hProcess);
+}
+
+LinkInfo ReadLink(const std::wstring& path) {
+    LinkInfo info;
+    ComPtr<IShellLinkW> link;
+    ComPtr<IPersistFile> file;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) ||
+        FAILED(file->Load(path.c_str(), STGM_READ))) {
+        return info;
+    }
+    wchar_t buffer[MAX_PATH] = {};
+    link->GetPath(buffer, MAX_PATH, nullptr, 0);
+    info.target = buffer;
+    buffer[0] = 0;
+    link->GetWorkingDirectory(buffer, MAX_PATH);
+    info.workingFolder = buffer;
+    info.loaded = true;
+    return info;
 }

@@ -25,6 +25,14 @@ void RemoveTree(const std::wstring& folder);
 bool WriteTextFile(const std::wstring& path, const std::string& bytes);
 std::string ReadWholeFile(const std::wstring& path);
 
+// A shell link's target and working folder, read through IShellLinkW (COM must be initialised).
+struct LinkInfo {
+    bool loaded = false;
+    std::wstring target;
+    std::wstring workingFolder;
+};
+LinkInfo ReadLink(const std::wstring& path);
+
 // The folder of the test executables (the client and the helper programs lie there too).
 std::wstring TestBinFolder();
 
