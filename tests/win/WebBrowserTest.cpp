@@ -13,6 +13,7 @@
 //     request is sent), DownloadBegin (106), CommandStateChange (105) twice, StatusTextChange (102)
 //     five times, DownloadComplete (104), then NavigateError (271) with status 0x80040154 (the HTML
 //     document class is not registered).
+//   - The control's IOleInPlaceActiveObject::TranslateAccelerator answers S_FALSE (a Tab key-down).
 //   - No document ever loads: NavigateComplete2, DocumentComplete, NewWindow3, TitleChange and
 //     WindowClosing never fire. The page windows' rules for them are tested with synthetic events
 //     (WebHostTest.cpp).
@@ -30,6 +31,7 @@
 #include "framework/Wnd.h"
 #include "tests/win/HttpTestServer.h"
 #include "app/Messages.h"
+#include "web/PageActions.h"
 #include "web/PageRules.h"
 #include "web/WebBrowser.h"
 #include "web/WebCtrlInterFace.h"
@@ -314,6 +316,17 @@ TEST_F(WebBrowserTest, TheControlGoesWithItsWindowOrItsObject) {
     hostWindow = scoped->m_hWnd;
     scoped.reset();
     EXPECT_FALSE(IsWindow(hostWindow));
+}
+
+TEST_F(WebBrowserTest, OtherKeystrokesAreOfferedToTheBrowser) {
+    ASSERT_TRUE(browser.Create(parent.m_hWnd, RECT{0, 0, 300, 200}, 131, &events));
+    MSG tab = {ControlWindow(), WM_KEYDOWN, VK_TAB, 0};
+    HRESULT translated = browser.TranslateAccelerator(&tab);
+    // A keystroke the browser used is not dispatched again; one it did not use is.
+    EXPECT_EQ(FilterPageKeystroke(PageWindow::Activation, &tab, &browser, parent.m_hWnd, nullptr),
+              translated == S_OK ? TRUE : FALSE);
+    MSG escape = {ControlWindow(), WM_KEYDOWN, VK_ESCAPE, 0};
+    EXPECT_TRUE(FilterPageKeystroke(PageWindow::Activation, &escape, &browser, parent.m_hWnd, nullptr));
 }
 
 TEST_F(WebBrowserTest, ANonControlClassLeavesNothingBehind) {
