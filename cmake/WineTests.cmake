@@ -24,6 +24,9 @@ add_executable(win_tests
   ${MORVANE_TESTS}/win/SocketTransportTest.cpp
   ${MORVANE_TESTS}/win/NetEncodersTest.cpp
   ${MORVANE_TESTS}/win/ZipExtractTest.cpp
+  ${MORVANE_TESTS}/win/WebBrowserTest.cpp
+  ${MORVANE_TESTS}/win/JSDispatchTest.cpp
+  ${MORVANE_TESTS}/win/WebHostTest.cpp
   ${MORVANE_TESTS}/win/TestResources.rc)
 target_link_libraries(win_tests PRIVATE test_support GTest::gtest_main)
 # The zip archives written at build time (tests/CMakeLists.txt).

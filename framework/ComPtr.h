@@ -2,6 +2,7 @@
 // Owns one COM reference.
 #include <unknwn.h>
 
+#include <memory>
 #include <utility>
 
 template <typename T>
@@ -19,7 +20,7 @@ public:
         return *this;
     }
     ComPtr& operator=(ComPtr&& other) noexcept {
-        if (this != &other) {
+        if (this != std::addressof(other)) {
             Reset();
             p_ = std::exchange(other.p_, nullptr);
         }
