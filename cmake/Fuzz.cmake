@@ -1,5 +1,5 @@
 # Fuzz targets (clang with libFuzzer, native only). Each target is also a test that fuzzes for
-# MORVANE_FUZZ_SECONDS, starting from its seeds in tests/fuzz/corpus/<name>.
+# MORVANE_FUZZ_SECONDS, starting from the inputs in tests/fuzz/corpus/<name>.
 set(MORVANE_FUZZ_SECONDS 5 CACHE STRING "Seconds each fuzz test runs")
 
 function(morvane_fuzz_target name source)

@@ -116,8 +116,9 @@ class PlatformHandler(BaseHTTPRequestHandler):
     do_HEAD = _handle
 
 
-def serve(port, log_path, time_limit, port_file=None):
-    server = ThreadingHTTPServer(("127.0.0.1", port), PlatformHandler)
+def serve(port, log_path, time_limit, port_file=None, handler=None):
+    """Serves on 127.0.0.1 until the time limit; writes the port to port_file once listening."""
+    server = ThreadingHTTPServer(("127.0.0.1", port), handler or PlatformHandler)
     server.daemon_threads = True
     server.request_log = RequestLog(log_path)
     actual = server.server_address[1]
@@ -137,14 +138,14 @@ def serve(port, log_path, time_limit, port_file=None):
     return actual
 
 
-def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def main(argv=None, handler=None, description=None):
+    parser = argparse.ArgumentParser(description=description or __doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=0, help="port on 127.0.0.1 (0: any free port)")
     parser.add_argument("--port-file", help="file that receives the port once the server listens")
     parser.add_argument("--log", required=True, help="file that receives one JSON line per request")
     parser.add_argument("--time-limit", type=float, default=600, help="seconds until the server stops")
     args = parser.parse_args(argv)
-    serve(args.port, args.log, args.time_limit, args.port_file)
+    serve(args.port, args.log, args.time_limit, args.port_file, handler)
     return 0
 
 

@@ -22,18 +22,15 @@ Routes (any method):
                         announces N bytes, sends M of them and closes the connection
 A connection that opens with a TLS handshake is logged with the method "TLS" and closed.
 """
-import argparse
-import json
 import os
 import socket
 import sys
-import threading
 import time
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
 from urllib.parse import parse_qs, urlsplit
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from platform_server import RequestLog  # noqa: E402  (one JSON-lines log for every test server)
+import platform_server  # noqa: E402  (one serving loop and JSON-lines log for every test server)
 
 MAX_BODY = 1 << 20
 PATTERN = bytes(i % 251 for i in range(251 * 4096))  # a whole number of periods: blocks join seamlessly
@@ -163,35 +160,5 @@ class TestHandler(BaseHTTPRequestHandler):
     do_HEAD = _handle
 
 
-def serve(port, log_path, time_limit, port_file=None):
-    server = ThreadingHTTPServer(("127.0.0.1", port), TestHandler)
-    server.daemon_threads = True
-    server.request_log = RequestLog(log_path)
-    if port_file:
-        tmp = port_file + ".tmp"
-        with open(tmp, "w") as f:
-            f.write(str(server.server_address[1]))
-        os.replace(tmp, port_file)
-    timer = threading.Timer(time_limit, server.shutdown)
-    timer.daemon = True
-    timer.start()
-    try:
-        server.serve_forever(poll_interval=0.2)
-    finally:
-        timer.cancel()
-        server.server_close()
-
-
-def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--port", type=int, default=0, help="port on 127.0.0.1 (0: any free port)")
-    parser.add_argument("--port-file", help="file that receives the port once the server listens")
-    parser.add_argument("--log", required=True, help="file that receives one JSON line per request")
-    parser.add_argument("--time-limit", type=float, default=600, help="seconds until the server stops")
-    args = parser.parse_args(argv)
-    serve(args.port, args.log, args.time_limit, args.port_file)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(platform_server.main(handler=TestHandler, description=__doc__.splitlines()[0]))
