@@ -190,6 +190,7 @@ TEST_F(InstallTest, SilentInstallLaunchesNothingAndDigitsAreForwarded) {
     // "42" reaches the installed copy as "ns 42": it waits 42 minutes before anything else.
     ProcessResult digits = RunProcess(download, L"42", 60000);
     ASSERT_TRUE(digits.finished);
+    EXPECT_TRUE(WaitUntilProcessListed(install + L"mrvnscmdone.exe")) << "the installed copy was started";
     Sleep(1500);
     EXPECT_EQ(FindProcess(install + L"mrvnscmdone.exe", L"", false), 1) << "the installed copy waits";
     EXPECT_TRUE(PathExists(install + L"update.exe")) << "...before its own checks";

@@ -67,7 +67,7 @@ TEST_F(SelfUpdateTest, TheApplyStepEndsARunningOldCopyToReplaceIt) {
     // An old client still runs from the install folder (waiting its minute before start-up).
     ScopedHandle old = StartProcess(installed, L"upend 1");
     ASSERT_TRUE(old);
-    Sleep(500);
+    ASSERT_TRUE(WaitUntilProcessListed(installed));
     ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUname.name, L"update.exe"));
     ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUversion.name, L"1002"));
 

@@ -75,7 +75,7 @@ TEST_F(UninstallerTest, RemovesEverythingRecordedAndThenItself) {
     ASSERT_TRUE(list.Write(install));
     ScopedHandle client = StartProcess(installed, L"60");
     ASSERT_TRUE(client);
-    Sleep(300);
+    ASSERT_TRUE(WaitUntilProcessListed(installed));
 
     ProcessResult run = RunProcess(uninstaller, L"/s", 30000);
     ASSERT_TRUE(run.finished);

@@ -34,7 +34,7 @@ protected:
 TEST_F(ProcessSearchTest, FindsByBaseNameInAnyCaseAndByPathPart) {
     ScopedHandle a = StartProcess(mainCopy, L"30");
     ASSERT_TRUE(a);
-    Sleep(300);
+    ASSERT_TRUE(WaitUntilProcessListed(mainCopy));
 
     EXPECT_EQ(FindProcess(L"", L"MRVNSLEEPERA.EXE", false), 1);
     EXPECT_EQ(FindProcess(L"", L"mrvnsleepera.exe", false), 1);
@@ -52,7 +52,7 @@ TEST_F(ProcessSearchTest, TerminateModeEndsEveryProcessUnderThePath) {
     ScopedHandle a = StartProcess(mainCopy, L"30");
     ScopedHandle b = StartProcess(subCopy, L"30");
     ASSERT_TRUE(a && b);
-    Sleep(300);
+    ASSERT_TRUE(WaitUntilProcessListed(mainCopy) && WaitUntilProcessListed(subCopy));
 
     // The path part matches the copy in the subfolder with the same prefix as well.
     EXPECT_EQ(FindProcess(scratch.Path() + L"Game\\", L"", true), 1);
@@ -65,7 +65,7 @@ TEST_F(ProcessSearchTest, TerminateModeByBaseName) {
     ScopedHandle a = StartProcess(mainCopy, L"30");
     ScopedHandle b = StartProcess(subCopy, L"30");
     ASSERT_TRUE(a && b);
-    Sleep(300);
+    ASSERT_TRUE(WaitUntilProcessListed(mainCopy) && WaitUntilProcessListed(subCopy));
 
     EXPECT_EQ(FindProcess(L"", L"mrvnsleeperb.EXE", true), 1);
     EXPECT_TRUE(Ends(b));

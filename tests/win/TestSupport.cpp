@@ -6,6 +6,7 @@
 
 #include "framework/ComPtr.h"
 
+#include "install/ProcessSearch.h"
 #include "install/ShellPaths.h"
 
 namespace {
@@ -144,4 +145,12 @@ LinkInfo ReadLink(const std::wstring& path) {
     info.workingFolder = buffer;
     info.loaded = true;
     return info;
+}
+
+bool WaitUntilProcessListed(const std::wstring& path, DWORD timeoutMs) {
+    for (DWORD waited = 0;; waited += 50) {
+        if (FindProcess(path, L"", false)) return true;
+        if (waited >= timeoutMs) return false;
+        Sleep(50);
+    }
 }

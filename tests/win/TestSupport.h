@@ -45,5 +45,8 @@ struct ProcessResult {
 // Runs a program with the given argument text and waits at most timeoutMs.
 ProcessResult RunProcess(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs);
 
+// Waits until a process running from path is listed with its names (its module is loaded).
+bool WaitUntilProcessListed(const std::wstring& path, DWORD timeoutMs = 10000);
+
 // Starts a program and returns its process handle without waiting.
 ScopedHandle StartProcess(const std::wstring& program, const std::wstring& arguments);
