@@ -3,10 +3,16 @@
 # platform. On the user's display when DISPLAY is set; otherwise on a private Xvfb display, with a
 # screenshot saved to build/demo/screenshot.png.
 #   scripts/run.sh [CLIENT ARGUMENTS...]
+#   scripts/run.sh --fresh [CLIENT ARGUMENTS...]   a new demo prefix first: the run is a first install again
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MORVANE_BUILD:-$root/build}
 demo=$build/demo
+if [ "${1:-}" = --fresh ]; then
+  shift
+  "$root/scripts/wine-prefix.sh" --stop "$demo/wine" || true
+  rm -rf "$demo"
+fi
 "$root/scripts/install-deps.sh"
 
 mkdir -p "$build"
