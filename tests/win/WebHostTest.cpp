@@ -561,7 +561,7 @@ TEST(WebCtrlInterFace, TheHostDeletesItsBridgeAtItsEnd) {
     EXPECT_EQ(host->Release(), 0u);
     EXPECT_TRUE(deleted);
 
-    // Replacing a bridge deletes the old one.
+    // Replacing a bridge that no page holds deletes the old one at once.
     bool firstDeleted = false, secondDeleted = false;
     OwnedHost owned;
     owned.host->SetBridge(new WatchedBridge(&firstDeleted));
