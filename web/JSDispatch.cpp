@@ -35,49 +35,60 @@ HRESULT ArgumentText(const DISPPARAMS& params, UINT position, std::wstring& text
 
 HRESULT ReturnText(VARIANT* result, const std::wstring& text) {
     if (!result) return S_OK; // the caller wants no result
-    VariantInit(result);
     BSTR value = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     if (!value) return E_OUTOFMEMORY;
+    // The caller's variant may already hold a text or an object: give it back before writing ours.
+    VariantClear(result);
     V_VT(result) = VT_BSTR;
     V_BSTR(result) = value;
     return S_OK;
 }
 
+// Runs one owner operation. The page learns nothing of how the owner fared, so an owner's
+// exception ends here: the call still succeeds, with no result.
+template <typename Call>
+void CallOwner(Call call) noexcept {
+    try {
+        call();
+    } catch (...) {
+    }
+}
+
 HRESULT InvokeMethod(IJSDispatch* owner, DISPID id, const DISPPARAMS& params, VARIANT* result,
                      UINT* argumentError) {
+    if (params.cArgs < RequiredArgumentCount(id)) return DISP_E_BADPARAMCOUNT;
     switch (id) {
     case kMethodApiJihuo:
-        if (owner) owner->OnShowBindBtn();
+        if (owner) CallOwner([&] { owner->OnShowBindBtn(); });
         return S_OK;
     case kMethodApiSuccess:
-        if (owner) owner->OnApiSuccess();
+        if (owner) CallOwner([&] { owner->OnApiSuccess(); });
         return S_OK;
     case kMethodApiClose:
-        if (owner) owner->OnApiClose();
+        if (owner) CallOwner([&] { owner->OnApiClose(); });
         return S_OK;
     case kMethodCloseWindow:
-        if (owner) owner->OnCloseWindow();
+        if (owner) CallOwner([&] { owner->OnCloseWindow(); });
         return S_OK;
     case kMethodOpenGameWindowNew: {
-        // Pages pass four texts; the fourth is not used, so three are enough.
-        if (params.cArgs < 3) return DISP_E_BADPARAMCOUNT;
+        // Pages pass four texts; the fourth is not used.
         std::wstring texts[3];
         for (UINT i = 0; i < 3; ++i) {
             HRESULT hr = ArgumentText(params, i, texts[i], argumentError);
             if (FAILED(hr)) return hr;
         }
-        if (owner) owner->OnOpenGameWindowNew(texts[0], texts[1], texts[2]);
+        if (owner) CallOwner([&] { owner->OnOpenGameWindowNew(texts[0], texts[1], texts[2]); });
         return S_OK;
     }
     case kMethodWdJapi: {
-        if (params.cArgs == 0) return DISP_E_BADPARAMCOUNT;
         // Two arguments are command and parameter; any other count makes the last one the command.
         std::wstring command, parameter;
         HRESULT hr = params.cArgs == 2 ? ArgumentText(params, 0, command, argumentError)
                                        : ArgumentText(params, params.cArgs - 1, command, argumentError);
         if (SUCCEEDED(hr) && params.cArgs == 2) hr = ArgumentText(params, 1, parameter, argumentError);
         if (FAILED(hr)) return hr;
-        std::optional<std::wstring> text = RunJapiCommand(owner, command, parameter);
+        std::optional<std::wstring> text;
+        CallOwner([&] { text = RunJapiCommand(owner, command, parameter); });
         return text ? ReturnText(result, *text) : S_OK;
     }
     default:
@@ -100,7 +111,17 @@ HRESULT CJSDispatch::QueryInterface(REFIID iid, void** object) {
 
 ULONG CJSDispatch::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&refCount_)); }
 
-ULONG CJSDispatch::Release() { return static_cast<ULONG>(InterlockedDecrement(&refCount_)); }
+ULONG CJSDispatch::Release() {
+    LONG count = InterlockedDecrement(&refCount_);
+    if (count == 0 && abandoned_) delete this;
+    return static_cast<ULONG>(count);
+}
+
+void CJSDispatch::Abandon() {
+    owner_ = nullptr;
+    abandoned_ = true;
+    if (refCount_ == 0) delete this;
+}
 
 HRESULT CJSDispatch::GetTypeInfoCount(UINT* count) { return E_NOTIMPL; }
 
@@ -122,7 +143,7 @@ HRESULT CJSDispatch::Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISP
     try {
         return InvokeMethod(owner_, id, *params, result, argumentError);
     } catch (...) {
-        // An owner's failure (out of memory) must not unwind into the script engine.
-        return E_FAIL;
+        // Only the argument texts' allocations throw here; nothing may unwind into the script engine.
+        return E_OUTOFMEMORY;
     }
 }

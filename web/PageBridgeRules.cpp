@@ -77,6 +77,14 @@ std::optional<long> FindPageMethod(std::wstring_view name) {
     return std::nullopt;
 }
 
+unsigned RequiredArgumentCount(long methodId) {
+    switch (methodId) {
+    case kMethodOpenGameWindowNew: return 4;
+    case kMethodWdJapi: return 1;
+    default: return 0;
+    }
+}
+
 std::optional<std::wstring> RunJapiCommand(IJSDispatch* owner, std::wstring_view command,
                                            const std::wstring& parameter) {
     const CommandName* selected = nullptr;

@@ -27,6 +27,11 @@ constexpr long kClientVersion = 1001;
 // that are not methods ("OpenGame" is a WD_JAPI command, not a method).
 std::optional<long> FindPageMethod(std::wstring_view name);
 
+// The fewest page arguments a call of the method must bring: the texts the method reads. Calls with
+// fewer are refused. "OpenGameWindowNew" reads four texts (the fourth is not passed on); "WD_JAPI"
+// reads at least its command. 0 for the methods without arguments and for unknown identifiers.
+unsigned RequiredArgumentCount(long methodId);
+
 // Runs one "WD_JAPI" command: the first command name that occurs anywhere in the command text
 // (case-sensitive) selects the owner call. Returns the text for the page when the command has one.
 // A null owner still answers the version queries and calls nothing.

@@ -62,6 +62,23 @@ TEST(PageBridgeRules, MethodNamesIgnoreCaseAndCommandsAreNoMethods) {
     }
 }
 
+TEST(PageBridgeRules, EachMethodNeedsTheArgumentsItReads) {
+    const struct {
+        long id;
+        unsigned count;
+    } cases[] = {
+        {kMethodApiJihuo, 0},
+        {kMethodApiSuccess, 0},
+        {kMethodApiClose, 0},
+        {kMethodOpenGameWindowNew, 4}, // four texts, though only three are passed on
+        {kMethodWdJapi, 1},            // the command at least
+        {kMethodCloseWindow, 0},
+        {999, 0},
+        {-1, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RequiredArgumentCount(c.id), c.count) << c.id;
+}
+
 TEST(PageBridgeRules, CommandsSelectTheFirstNameFoundInTableOrder) {
     const struct {
         const wchar_t* command;

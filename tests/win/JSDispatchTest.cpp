@@ -6,7 +6,8 @@
 #include <ocidl.h>
 
 #include <algorithm>
-
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -175,13 +176,17 @@ TEST(JSDispatch, ARefusedArgumentIsNamedByItsPlace) {
     EXPECT_TRUE(owner.calls.empty());
 }
 
-TEST(JSDispatch, OpenGameWindowNewTakesTheFirstThreeTexts) {
+TEST(JSDispatch, OpenGameWindowNewNeedsFourTextsAndPassesTheFirstThree) {
     RecordingOwner owner;
     CJSDispatch bridge(&owner);
     CallArgs four{Text(L"http://g.example/"), Int(7), Text(L"S1"), Text(L"unused")};
     EXPECT_EQ(bridge.Invoke(1003, IID_NULL, 0, DISPATCH_METHOD, &four.params, nullptr, nullptr, nullptr), S_OK);
+    CallArgs five{Text(L"a"), Text(L"b"), Text(L"c"), Text(L"d"), Text(L"e")};
+    EXPECT_EQ(bridge.Invoke(1003, IID_NULL, 0, DISPATCH_METHOD, &five.params, nullptr, nullptr, nullptr), S_OK);
+    // Fewer than the four texts the method reads: refused, and the owner hears nothing.
     CallArgs three{Text(L"a"), Text(L"b"), Text(L"c")};
-    EXPECT_EQ(bridge.Invoke(1003, IID_NULL, 0, DISPATCH_METHOD, &three.params, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(bridge.Invoke(1003, IID_NULL, 0, DISPATCH_METHOD, &three.params, nullptr, nullptr, nullptr),
+              DISP_E_BADPARAMCOUNT);
     CallArgs two{Text(L"a"), Text(L"b")};
     EXPECT_EQ(bridge.Invoke(1003, IID_NULL, 0, DISPATCH_METHOD, &two.params, nullptr, nullptr, nullptr),
               DISP_E_BADPARAMCOUNT);
@@ -189,6 +194,73 @@ TEST(JSDispatch, OpenGameWindowNewTakesTheFirstThreeTexts) {
               DISP_E_BADPARAMCOUNT);
     EXPECT_EQ(owner.calls,
               (std::vector<std::wstring>{L"OpenGameWindowNew(http://g.example/,7,S1)", L"OpenGameWindowNew(a,b,c)"}));
+}
+
+// An owner whose every operation fails with an exception, as a window out of memory would.
+class ThrowingOwner : public IJSDispatch {
+public:
+    void OnShowBindBtn() override { throw std::bad_alloc(); }
+    void OnApiSuccess() override { throw std::runtime_error("owner"); }
+    void OnApiClose() override { throw 7; }
+    void OnOpenGameWindowNew(std::wstring, std::wstring, std::wstring) override { throw std::bad_alloc(); }
+    int OnPreloadClient(std::wstring) override { throw std::bad_alloc(); }
+    int OnInstallClient(std::wstring) override { throw std::runtime_error("owner"); }
+    void OnOpenGame(std::wstring) override { throw std::bad_alloc(); }
+    void OnShowIM(std::wstring) override { throw std::bad_alloc(); }
+    void OnCloseWindow() override { throw std::bad_alloc(); }
+};
+
+TEST(JSDispatch, AKnownMethodAnswersSuccessWhateverTheOwnerDid) {
+    ThrowingOwner owner;
+    CJSDispatch bridge(&owner);
+    const struct {
+        const char* name;
+        DISPID id;
+        CallArgs args;
+    } cases[] = {
+        {"API_jihuo", 1000, {}},
+        {"API_success", 1001, {}},
+        {"API_close", 1002, {}},
+        {"OpenGameWindowNew", 1003, {Text(L"a"), Text(L"b"), Text(L"c"), Text(L"d")}},
+        {"close window", 1005, {}},
+        {"OpenGame", 1004, {Text(L"OpenGame"), Text(L"u|x|s")}},
+        {"PreloadClient", 1004, {Text(L"PreloadClient"), Text(L"1|n|u")}},
+        {"InstallClient", 1004, {Text(L"InstallClient"), Text(L"1|n|u")}},
+        {"ShowIM", 1004, {Text(L"ShowIM"), Text(L"t")}},
+    };
+    for (const auto& c : cases) {
+        DISPPARAMS params = c.args.params;
+        VARIANT result = Int(42);
+        EXPECT_EQ(bridge.Invoke(c.id, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &result,
+                                nullptr, nullptr),
+                  S_OK)
+            << c.name;
+        // A failed owner has no answer for the page: the caller's variant is left alone.
+        EXPECT_EQ(V_VT(&result), VT_I4) << c.name;
+        EXPECT_EQ(V_I4(&result), 42) << c.name;
+    }
+}
+
+TEST(JSDispatch, AResultReplacesWhatTheVariantHeldAndReleasesIt) {
+    CJSDispatch bridge;
+    const struct {
+        const wchar_t* command;
+        const wchar_t* answer;
+    } cases[] = {{L"getApiVersion", L"1"}, {L"getClientVersion", L"1001"}, {L"PreloadClient", L"0"}};
+    for (const auto& c : cases) {
+        // The caller's variant holds an object of its own; writing the answer must give it back.
+        CJSDispatch held;
+        VARIANT result;
+        VariantInit(&result);
+        V_VT(&result) = VT_DISPATCH;
+        V_DISPATCH(&result) = &held;
+        held.AddRef();
+        CallArgs args{Text(c.command), Text(L"1|n|u")};
+        ASSERT_EQ(bridge.Invoke(1004, IID_NULL, 0, DISPATCH_METHOD, &args.params, &result, nullptr, nullptr), S_OK);
+        EXPECT_EQ(ResultText(result), c.answer);
+        EXPECT_EQ(held.ReferenceCount(), 0) << "the object the variant held is released";
+        VariantClear(&result);
+    }
 }
 
 TEST(JSDispatch, MethodsWithoutArgumentsAndUnknownIdentifiers) {

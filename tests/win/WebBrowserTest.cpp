@@ -5,9 +5,9 @@
 //     ("Shell Embedding") is a child of the host window and follows its size (SetObjectRects).
 //   - Replacing the client site keeps the window, the size and navigation working. Activating the
 //     control again afterwards (DoVerb OLEIVERB_INPLACEACTIVATE or OLEIVERB_UIACTIVATE) asks the new
-//     site for IOleInPlaceSite: without the host handing on the container's in-place site both fail
-//     with E_NOINTERFACE; with it they succeed. IOleInPlaceObject::InPlaceDeactivate answers S_OK but
-//     does not call the site's OnInPlaceDeactivate.
+//     site for IOleInPlaceSite: without the host offering one (its calls going on to the container's
+//     in-place site) both fail with E_NOINTERFACE; with it they succeed. IOleInPlaceObject::
+//     InPlaceDeactivate answers S_OK but does not call the site's OnInPlaceDeactivate.
 //   - Navigate (dispatch 104), Navigate2 and the Silent property (dispatch 551) work; the request
 //     reaches the server. The events, in order: BeforeNavigate2 (250; its cancel flag works: no
 //     request is sent), DownloadBegin (106), CommandStateChange (105) twice, StatusTextChange (102)
@@ -197,6 +197,26 @@ TEST_F(WebBrowserTest, TheHostReplacesTheSiteAndTheControlKeepsWorking) {
     ASSERT_NE(host->PreviousSite(), nullptr); // the container's own site
     EXPECT_NE(host->PreviousSite(), static_cast<IOleClientSite*>(host));
     EXPECT_EQ(host->PreviousHandler(), nullptr);
+    // Under every interface the control may ask its site for, the site is the host: one identity,
+    // the host's handler, and the container's window behind the in-place site.
+    ComPtr<IUnknown> hostIdentity;
+    ASSERT_EQ(host->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&hostIdentity)), S_OK);
+    for (const IID* iid : {&IID_IOleWindow, &IID_IOleInPlaceSite}) {
+        ComPtr<IUnknown> handedOut, identity;
+        ComPtr<IDocHostUIHandler> handler;
+        ASSERT_EQ(site->QueryInterface(*iid, reinterpret_cast<void**>(&handedOut)), S_OK);
+        ASSERT_EQ(handedOut->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
+        EXPECT_EQ(identity.Get(), hostIdentity.Get());
+        ASSERT_EQ(handedOut->QueryInterface(IID_IDocHostUIHandler, reinterpret_cast<void**>(&handler)), S_OK);
+        EXPECT_EQ(handler.Get(), static_cast<IDocHostUIHandler*>(host));
+    }
+    ComPtr<IOleInPlaceSite> inPlaceSite;
+    ASSERT_EQ(site.As(inPlaceSite), S_OK);
+    HWND siteWindow = nullptr;
+    EXPECT_EQ(inPlaceSite->GetWindow(&siteWindow), S_OK);
+    EXPECT_EQ(siteWindow, browser.m_hWnd);
+    inPlaceSite.Reset();
+    hostIdentity.Reset();
     site.Reset();
     // Attaching again changes nothing and makes no cycle through the host itself.
     IOleClientSite* previous = host->PreviousSite();
@@ -208,6 +228,7 @@ TEST_F(WebBrowserTest, TheHostReplacesTheSiteAndTheControlKeepsWorking) {
     EXPECT_EQ(object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, host, 0, browser.m_hWnd, &client), S_OK);
     EXPECT_EQ(object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, host, 0, browser.m_hWnd, &client), S_OK);
     EXPECT_TRUE(browser.IsInPlaceActive());
+    EXPECT_EQ(GetParent(ControlWindow()), browser.m_hWnd);
     ASSERT_TRUE(browser.MoveWindow(RECT{0, 0, 350, 240}));
     EXPECT_EQ(WindowSize(ControlWindow()).cx, 350);
     EXPECT_EQ(WindowSize(ControlWindow()).cy, 240);

@@ -262,17 +262,18 @@ TEST(WebCtrlInterFace, InterfacesOfTheHost) {
     EXPECT_EQ(host.ReferenceCount(), 1);
 }
 
-TEST(WebCtrlInterFace, InPlaceInterfacesAreAskedOfThePreviousSite) {
-    PreviousSite previous;
+TEST(WebCtrlInterFace, InPlaceInterfacesAreOfferedOnlyWhenThePreviousSiteHasThem) {
+    PreviousSite previous; // a client site with a handler, without any in-place interface
     OwnedHost owned;
     owned.host->SetPreviousSite(&previous);
     for (const IID* iid : {&IID_IOleInPlaceSite, &IID_IOleInPlaceSiteEx, &IID_IOleInPlaceSiteWindowless,
                            &IID_IOleWindow, &IID_IOleControlSite}) {
-        previous.queried.clear();
-        void* out = nullptr;
+        bool asked = false;
+        for (const IID& queried : previous.queried) asked = asked || IsEqualIID(queried, *iid);
+        EXPECT_TRUE(asked);
+        void* out = owned.host;
         EXPECT_EQ(owned.host->QueryInterface(*iid, &out), E_NOINTERFACE);
-        ASSERT_EQ(previous.queried.size(), 1u);
-        EXPECT_TRUE(IsEqualIID(previous.queried[0], *iid));
+        EXPECT_EQ(out, nullptr);
     }
     // Other interfaces stay the host's own business.
     previous.queried.clear();
@@ -280,6 +281,265 @@ TEST(WebCtrlInterFace, InPlaceInterfacesAreAskedOfThePreviousSite) {
     EXPECT_EQ(owned.host->QueryInterface(__uuidof(IDocHostShowUI), &out), E_NOINTERFACE);
     EXPECT_EQ(owned.host->QueryInterface(IID_IDispatch, &out), E_NOINTERFACE);
     EXPECT_TRUE(previous.queried.empty());
+}
+
+// A container's site with the in-place interfaces: the windowless ones and the control site only
+// when asked to offer them. Every call is recorded and answered kForwarded; out-parameters get
+// values that can be recognised.
+class InPlaceContainer : public IOleClientSite, public IOleInPlaceSiteWindowless, public IOleControlSite {
+public:
+    explicit InPlaceContainer(bool offersAll) : offersAll_(offersAll) {}
+    std::vector<std::string> calls;
+    LONG refs = 0;
+    static inline HWND const kWindow = reinterpret_cast<HWND>(0x1230);
+    static inline HDC const kDc = reinterpret_cast<HDC>(0x4560);
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        *object = nullptr;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IOleClientSite)) {
+            *object = static_cast<IOleClientSite*>(this);
+        } else if (IsEqualIID(iid, IID_IOleWindow) || IsEqualIID(iid, IID_IOleInPlaceSite) ||
+                   (offersAll_ && (IsEqualIID(iid, IID_IOleInPlaceSiteEx) ||
+                                   IsEqualIID(iid, IID_IOleInPlaceSiteWindowless)))) {
+            *object = static_cast<IOleInPlaceSiteWindowless*>(this);
+        } else if (offersAll_ && IsEqualIID(iid, IID_IOleControlSite)) {
+            *object = static_cast<IOleControlSite*>(this);
+        } else {
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+
+    HRESULT STDMETHODCALLTYPE SaveObject() override { return Seen("SaveObject"); }
+    HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker**) override { return Seen("GetMoniker"); }
+    HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer**) override { return Seen("GetContainer"); }
+    HRESULT STDMETHODCALLTYPE ShowObject() override { return Seen("ShowObject"); }
+    HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL) override { return Seen("OnShowWindow"); }
+    HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return Seen("RequestNewObjectLayout"); }
+
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+        *window = kWindow;
+        return Seen("GetWindow");
+    }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return Seen("ContextSensitiveHelp"); }
+    HRESULT STDMETHODCALLTYPE CanInPlaceActivate() override { return Seen("CanInPlaceActivate"); }
+    HRESULT STDMETHODCALLTYPE OnInPlaceActivate() override { return Seen("OnInPlaceActivate"); }
+    HRESULT STDMETHODCALLTYPE OnUIActivate() override { return Seen("OnUIActivate"); }
+    HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document, LPRECT,
+                                               LPRECT, LPOLEINPLACEFRAMEINFO info) override {
+        *frame = nullptr;
+        *document = nullptr;
+        info->hwndFrame = kWindow;
+        return Seen("GetWindowContext");
+    }
+    HRESULT STDMETHODCALLTYPE Scroll(SIZE) override { return Seen("Scroll"); }
+    HRESULT STDMETHODCALLTYPE OnUIDeactivate(BOOL) override { return Seen("OnUIDeactivate"); }
+    HRESULT STDMETHODCALLTYPE OnInPlaceDeactivate() override { return Seen("OnInPlaceDeactivate"); }
+    HRESULT STDMETHODCALLTYPE DiscardUndoState() override { return Seen("DiscardUndoState"); }
+    HRESULT STDMETHODCALLTYPE DeactivateAndUndo() override { return Seen("DeactivateAndUndo"); }
+    HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT) override { return Seen("OnPosRectChange"); }
+    HRESULT STDMETHODCALLTYPE OnInPlaceActivateEx(BOOL*, DWORD) override { return Seen("OnInPlaceActivateEx"); }
+    HRESULT STDMETHODCALLTYPE OnInPlaceDeactivateEx(BOOL) override { return Seen("OnInPlaceDeactivateEx"); }
+    HRESULT STDMETHODCALLTYPE RequestUIActivate() override { return Seen("RequestUIActivate"); }
+    HRESULT STDMETHODCALLTYPE CanWindowlessActivate() override { return Seen("CanWindowlessActivate"); }
+    HRESULT STDMETHODCALLTYPE GetCapture() override { return Seen("GetCapture"); }
+    HRESULT STDMETHODCALLTYPE SetCapture(BOOL) override { return Seen("SetCapture"); }
+    HRESULT STDMETHODCALLTYPE GetFocus() override { return Seen("GetFocus"); }
+    HRESULT STDMETHODCALLTYPE SetFocus(BOOL) override { return Seen("SetFocus"); }
+    HRESULT STDMETHODCALLTYPE GetDC(LPCRECT, DWORD, HDC* dc) override {
+        *dc = kDc;
+        return Seen("GetDC");
+    }
+    HRESULT STDMETHODCALLTYPE ReleaseDC(HDC) override { return Seen("ReleaseDC"); }
+    HRESULT STDMETHODCALLTYPE InvalidateRect(LPCRECT, BOOL) override { return Seen("InvalidateRect"); }
+    HRESULT STDMETHODCALLTYPE InvalidateRgn(HRGN, BOOL) override { return Seen("InvalidateRgn"); }
+    HRESULT STDMETHODCALLTYPE ScrollRect(INT, INT, LPCRECT, LPCRECT) override { return Seen("ScrollRect"); }
+    HRESULT STDMETHODCALLTYPE AdjustRect(LPRECT) override { return Seen("AdjustRect"); }
+    HRESULT STDMETHODCALLTYPE OnDefWindowMessage(UINT, WPARAM, LPARAM, LRESULT* result) override {
+        *result = 99;
+        return Seen("OnDefWindowMessage");
+    }
+
+    HRESULT STDMETHODCALLTYPE OnControlInfoChanged() override { return Seen("OnControlInfoChanged"); }
+    HRESULT STDMETHODCALLTYPE LockInPlaceActive(BOOL) override { return Seen("LockInPlaceActive"); }
+    HRESULT STDMETHODCALLTYPE GetExtendedControl(IDispatch** extended) override {
+        *extended = nullptr;
+        return Seen("GetExtendedControl");
+    }
+    HRESULT STDMETHODCALLTYPE TransformCoords(POINTL*, POINTF*, DWORD) override { return Seen("TransformCoords"); }
+    HRESULT STDMETHODCALLTYPE TranslateAccelerator(MSG*, DWORD) override { return Seen("TranslateAccelerator"); }
+    HRESULT STDMETHODCALLTYPE OnFocus(BOOL) override { return Seen("OnFocus"); }
+    HRESULT STDMETHODCALLTYPE ShowPropertyFrame() override { return Seen("ShowPropertyFrame"); }
+
+private:
+    HRESULT Seen(const char* name) {
+        calls.push_back(name);
+        return kForwarded;
+    }
+    bool offersAll_;
+};
+
+// Every interface the host may hand out.
+const IID* const kHostInterfaces[] = {&IID_IUnknown,      &IID_IOleClientSite,        &IID_IDocHostUIHandler,
+                                      &IID_IOleWindow,    &IID_IOleInPlaceSite,       &IID_IOleInPlaceSiteEx,
+                                      &IID_IOleInPlaceSiteWindowless, &IID_IOleControlSite};
+
+TEST(WebCtrlInterFace, EveryInterfaceTheHostHandsOutIsTheHost) {
+    InPlaceContainer container(true);
+    {
+        OwnedHost owned;
+        owned.host->SetPreviousSite(&container);
+        ComPtr<IUnknown> identity;
+        ComPtr<IDocHostUIHandler> handler;
+        ASSERT_EQ(owned.host->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
+        ASSERT_EQ(owned.host->QueryInterface(IID_IDocHostUIHandler, reinterpret_cast<void**>(&handler)), S_OK);
+        for (const IID* from : kHostInterfaces) {
+            ComPtr<IUnknown> handedOut;
+            ASSERT_EQ(owned.host->QueryInterface(*from, reinterpret_cast<void**>(&handedOut)), S_OK);
+            // From any of them, the same object: one IUnknown, the host's handler, every other
+            // interface as the host itself hands it out, and itself again.
+            for (const IID* to : kHostInterfaces) {
+                void* reached = nullptr;
+                void* direct = nullptr;
+                ASSERT_EQ(handedOut->QueryInterface(*to, &reached), S_OK);
+                ASSERT_EQ(owned.host->QueryInterface(*to, &direct), S_OK);
+                EXPECT_EQ(reached, direct);
+                static_cast<IUnknown*>(reached)->Release();
+                static_cast<IUnknown*>(direct)->Release();
+            }
+            ComPtr<IUnknown> unknown;
+            ASSERT_EQ(handedOut->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+            EXPECT_EQ(unknown.Get(), identity.Get());
+            ComPtr<IDocHostUIHandler> itsHandler;
+            ASSERT_EQ(handedOut->QueryInterface(IID_IDocHostUIHandler, reinterpret_cast<void**>(&itsHandler)), S_OK);
+            EXPECT_EQ(itsHandler.Get(), handler.Get());
+        }
+        handler.Reset();
+        identity.Reset();
+        EXPECT_EQ(owned.host->ReferenceCount(), 1);
+    }
+    EXPECT_EQ(container.refs, 0);
+}
+
+TEST(WebCtrlInterFace, AContainerWithoutWindowlessSupportGetsNoneFromTheHost) {
+    InPlaceContainer container(false); // as our own container's site: IOleInPlaceSite only
+    OwnedHost owned;
+    owned.host->SetPreviousSite(&container);
+    ComPtr<IOleInPlaceSite> inPlace;
+    ASSERT_EQ(owned.host->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&inPlace)), S_OK);
+    ComPtr<IOleWindow> window;
+    ASSERT_EQ(inPlace->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&window)), S_OK);
+    for (const IID* iid : {&IID_IOleInPlaceSiteEx, &IID_IOleInPlaceSiteWindowless, &IID_IOleControlSite}) {
+        void* out = owned.host;
+        EXPECT_EQ(inPlace->QueryInterface(*iid, &out), E_NOINTERFACE);
+        EXPECT_EQ(out, nullptr);
+    }
+    HWND handle = nullptr;
+    EXPECT_EQ(window->GetWindow(&handle), kForwarded);
+    EXPECT_EQ(handle, InPlaceContainer::kWindow);
+}
+
+// One call of an in-place or control-site operation, made through the interface the host hands out.
+struct InPlaceCall {
+    const char* name;
+    const IID* iid;
+    HRESULT (*call)(IUnknown* handedOut);
+};
+
+template <typename I>
+I* As(IUnknown* p) {
+    return static_cast<I*>(static_cast<void*>(p));
+}
+
+const InPlaceCall kInPlaceCalls[] = {
+    {"ContextSensitiveHelp", &IID_IOleWindow, [](IUnknown* p) { return As<IOleWindow>(p)->ContextSensitiveHelp(TRUE); }},
+    {"CanInPlaceActivate", &IID_IOleInPlaceSite, [](IUnknown* p) { return As<IOleInPlaceSite>(p)->CanInPlaceActivate(); }},
+    {"OnInPlaceActivate", &IID_IOleInPlaceSite, [](IUnknown* p) { return As<IOleInPlaceSite>(p)->OnInPlaceActivate(); }},
+    {"OnUIActivate", &IID_IOleInPlaceSite, [](IUnknown* p) { return As<IOleInPlaceSite>(p)->OnUIActivate(); }},
+    {"Scroll", &IID_IOleInPlaceSite, [](IUnknown* p) { return As<IOleInPlaceSite>(p)->Scroll(SIZE{1, 2}); }},
+    {"OnUIDeactivate", &IID_IOleInPlaceSite, [](IUnknown* p) { return As<IOleInPlaceSite>(p)->OnUIDeactivate(FALSE); }},
+    {"OnInPlaceDeactivate", &IID_IOleInPlaceSite, [](IUnknown* p) { return As<IOleInPlaceSite>(p)->OnInPlaceDeactivate(); }},
+    {"DiscardUndoState", &IID_IOleInPlaceSite, [](IUnknown* p) { return As<IOleInPlaceSite>(p)->DiscardUndoState(); }},
+    {"DeactivateAndUndo", &IID_IOleInPlaceSite, [](IUnknown* p) { return As<IOleInPlaceSite>(p)->DeactivateAndUndo(); }},
+    {"OnPosRectChange", &IID_IOleInPlaceSite, [](IUnknown* p) {
+         RECT place{0, 0, 5, 5};
+         return As<IOleInPlaceSite>(p)->OnPosRectChange(&place);
+     }},
+    {"OnInPlaceActivateEx", &IID_IOleInPlaceSiteEx, [](IUnknown* p) {
+         BOOL noRedraw = FALSE;
+         return As<IOleInPlaceSiteEx>(p)->OnInPlaceActivateEx(&noRedraw, 0);
+     }},
+    {"OnInPlaceDeactivateEx", &IID_IOleInPlaceSiteEx, [](IUnknown* p) { return As<IOleInPlaceSiteEx>(p)->OnInPlaceDeactivateEx(TRUE); }},
+    {"RequestUIActivate", &IID_IOleInPlaceSiteEx, [](IUnknown* p) { return As<IOleInPlaceSiteEx>(p)->RequestUIActivate(); }},
+    {"CanWindowlessActivate", &IID_IOleInPlaceSiteWindowless, [](IUnknown* p) { return As<IOleInPlaceSiteWindowless>(p)->CanWindowlessActivate(); }},
+    {"GetCapture", &IID_IOleInPlaceSiteWindowless, [](IUnknown* p) { return As<IOleInPlaceSiteWindowless>(p)->GetCapture(); }},
+    {"SetCapture", &IID_IOleInPlaceSiteWindowless, [](IUnknown* p) { return As<IOleInPlaceSiteWindowless>(p)->SetCapture(TRUE); }},
+    {"GetFocus", &IID_IOleInPlaceSiteWindowless, [](IUnknown* p) { return As<IOleInPlaceSiteWindowless>(p)->GetFocus(); }},
+    {"SetFocus", &IID_IOleInPlaceSiteWindowless, [](IUnknown* p) { return As<IOleInPlaceSiteWindowless>(p)->SetFocus(TRUE); }},
+    {"ReleaseDC", &IID_IOleInPlaceSiteWindowless, [](IUnknown* p) { return As<IOleInPlaceSiteWindowless>(p)->ReleaseDC(nullptr); }},
+    {"InvalidateRect", &IID_IOleInPlaceSiteWindowless, [](IUnknown* p) { return As<IOleInPlaceSiteWindowless>(p)->InvalidateRect(nullptr, TRUE); }},
+    {"InvalidateRgn", &IID_IOleInPlaceSiteWindowless, [](IUnknown* p) { return As<IOleInPlaceSiteWindowless>(p)->InvalidateRgn(nullptr, TRUE); }},
+    {"ScrollRect", &IID_IOleInPlaceSiteWindowless, [](IUnknown* p) {
+         RECT area{0, 0, 5, 5};
+         return As<IOleInPlaceSiteWindowless>(p)->ScrollRect(1, 1, &area, &area);
+     }},
+    {"AdjustRect", &IID_IOleInPlaceSiteWindowless, [](IUnknown* p) {
+         RECT area{0, 0, 5, 5};
+         return As<IOleInPlaceSiteWindowless>(p)->AdjustRect(&area);
+     }},
+    {"OnControlInfoChanged", &IID_IOleControlSite, [](IUnknown* p) { return As<IOleControlSite>(p)->OnControlInfoChanged(); }},
+    {"LockInPlaceActive", &IID_IOleControlSite, [](IUnknown* p) { return As<IOleControlSite>(p)->LockInPlaceActive(TRUE); }},
+    {"GetExtendedControl", &IID_IOleControlSite, [](IUnknown* p) {
+         IDispatch* extended = nullptr;
+         return As<IOleControlSite>(p)->GetExtendedControl(&extended);
+     }},
+    {"TransformCoords", &IID_IOleControlSite, [](IUnknown* p) {
+         POINTL himetric{1, 1};
+         POINTF container{1, 1};
+         return As<IOleControlSite>(p)->TransformCoords(&himetric, &container, XFORMCOORDS_POSITION);
+     }},
+    {"TranslateAccelerator", &IID_IOleControlSite, [](IUnknown* p) {
+         MSG message = {};
+         return As<IOleControlSite>(p)->TranslateAccelerator(&message, 0);
+     }},
+    {"OnFocus", &IID_IOleControlSite, [](IUnknown* p) { return As<IOleControlSite>(p)->OnFocus(TRUE); }},
+    {"ShowPropertyFrame", &IID_IOleControlSite, [](IUnknown* p) { return As<IOleControlSite>(p)->ShowPropertyFrame(); }},
+};
+
+TEST(WebCtrlInterFace, InPlaceCallsGoToTheSameInterfaceOfThePreviousSite) {
+    InPlaceContainer container(true);
+    OwnedHost owned;
+    owned.host->SetPreviousSite(&container);
+    for (const InPlaceCall& c : kInPlaceCalls) {
+        void* handedOut = nullptr;
+        ASSERT_EQ(owned.host->QueryInterface(*c.iid, &handedOut), S_OK) << c.name;
+        container.calls.clear();
+        EXPECT_EQ(c.call(static_cast<IUnknown*>(handedOut)), kForwarded) << c.name;
+        EXPECT_EQ(container.calls, std::vector<std::string>{c.name});
+        static_cast<IUnknown*>(handedOut)->Release();
+    }
+
+    // What the container writes reaches the caller.
+    ComPtr<IOleInPlaceSiteWindowless> windowless;
+    ASSERT_EQ(owned.host->QueryInterface(IID_IOleInPlaceSiteWindowless, reinterpret_cast<void**>(&windowless)), S_OK);
+    HWND window = nullptr;
+    EXPECT_EQ(windowless->GetWindow(&window), kForwarded);
+    EXPECT_EQ(window, InPlaceContainer::kWindow);
+    HDC dc = nullptr;
+    EXPECT_EQ(windowless->GetDC(nullptr, 0, &dc), kForwarded);
+    EXPECT_EQ(dc, InPlaceContainer::kDc);
+    LRESULT result = 0;
+    EXPECT_EQ(windowless->OnDefWindowMessage(WM_NULL, 0, 0, &result), kForwarded);
+    EXPECT_EQ(result, 99);
+    IOleInPlaceFrame* frame = nullptr;
+    IOleInPlaceUIWindow* document = nullptr;
+    RECT position{}, clip{};
+    OLEINPLACEFRAMEINFO info = {sizeof(info)};
+    EXPECT_EQ(windowless->GetWindowContext(&frame, &document, &position, &clip, &info), kForwarded);
+    EXPECT_EQ(info.hwndFrame, InPlaceContainer::kWindow);
 }
 
 TEST(WebCtrlInterFace, TheHostDeletesItsBridgeAtItsEnd) {
@@ -301,7 +561,7 @@ TEST(WebCtrlInterFace, TheHostDeletesItsBridgeAtItsEnd) {
     EXPECT_EQ(host->Release(), 0u);
     EXPECT_TRUE(deleted);
 
-    // Replacing a bridge deletes the old one.
+    // Replacing a bridge that no page holds deletes the old one at once.
     bool firstDeleted = false, secondDeleted = false;
     OwnedHost owned;
     owned.host->SetBridge(new WatchedBridge(&firstDeleted));
@@ -311,6 +571,53 @@ TEST(WebCtrlInterFace, TheHostDeletesItsBridgeAtItsEnd) {
     owned.host->Release();
     owned.host = nullptr;
     EXPECT_TRUE(secondDeleted);
+}
+
+// A bridge whose owner records what reaches it.
+class CountingOwner : public IJSDispatch {
+public:
+    int successes = 0;
+    void OnApiSuccess() override { ++successes; }
+};
+
+TEST(WebCtrlInterFace, ABridgeThatAPageStillHoldsOutlivesItsHost) {
+    DISPPARAMS none = {};
+    {
+        // Replaced while the page holds it.
+        bool deleted = false;
+        CountingOwner owner;
+        OwnedHost owned;
+        auto* first = new WatchedBridge(&deleted);
+        first->SetOwner(&owner);
+        owned.host->SetBridge(first);
+        IDispatch* external = nullptr;
+        ASSERT_EQ(owned.host->GetExternal(&external), S_OK);
+        owned.host->SetBridge(new CJSDispatch(&owner));
+        ASSERT_FALSE(deleted) << "the page still holds the old bridge";
+        // The page can still call it; it answers, but its owner has moved on to the new bridge.
+        EXPECT_EQ(external->Invoke(1001, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK);
+        EXPECT_EQ(owner.successes, 0);
+        EXPECT_EQ(external->Release(), 0u);
+        EXPECT_TRUE(deleted) << "the page's last release ends it";
+    }
+    {
+        // The host ends while the page holds the bridge.
+        bool deleted = false;
+        CountingOwner owner;
+        auto* host = new CWebCtrlInterFace;
+        host->AddRef();
+        auto* bridge = new WatchedBridge(&deleted);
+        bridge->SetOwner(&owner);
+        host->SetBridge(bridge);
+        IDispatch* external = nullptr;
+        ASSERT_EQ(host->GetExternal(&external), S_OK);
+        EXPECT_EQ(host->Release(), 0u);
+        ASSERT_FALSE(deleted);
+        EXPECT_EQ(external->Invoke(1001, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK);
+        EXPECT_EQ(owner.successes, 0);
+        external->Release();
+        EXPECT_TRUE(deleted);
+    }
 }
 
 TEST(WebCtrlInterFace, AttachNeedsABrowserControlAndAHost) {
