@@ -720,19 +720,24 @@ def images():
     ]
 
 
+def encode(img):
+    import io
+    out = io.BytesIO()
+    img.save(out, "PNG", optimize=True)
+    return out.getvalue()
+
+
 def save_png(img, path):
-    """Palette (with alpha) when that loses nothing visible, else RGBA; both optimised."""
+    """Optimised PNG: a palette when it loses nothing, or for button-sized images where 256 colours
+    show no difference; large backgrounds keep true colour (a palette bands their gradients)."""
     img = img.convert("RGBA")
-    colours = img.getcolors(256)
-    if colours is not None:
-        pal = img.quantize(colors=256, method=Image.FASTOCTREE)
-        if ImageChops.difference(pal.convert("RGBA"), img).getbbox() is None:
-            pal.save(path, optimize=True)
-            return
-    if img.getchannel("A").getextrema() == (255, 255):
-        img.convert("RGB").save(path, optimize=True)
-    else:
-        img.save(path, optimize=True)
+    candidates = [encode(img if img.getchannel("A").getextrema() != (255, 255) else img.convert("RGB"))]
+    pal = img.quantize(colors=256, method=Image.FASTOCTREE, dither=Image.Dither.NONE)
+    lossless = ImageChops.difference(pal.convert("RGBA"), img).getbbox() is None
+    if lossless or img.width * img.height <= 40000:
+        candidates.append(encode(pal))
+    with open(path, "wb") as f:
+        f.write(min(candidates, key=len))
 
 
 MAIN_BUTTONS = [  # id, rectangle of the main window (left, top, right, bottom)
