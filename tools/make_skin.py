@@ -238,7 +238,8 @@ def small_close(s, state, dark_ink=False):
 def stars(img, box, count, seed, max_alpha=230):
     import random
     rnd = random.Random(seed)
-    d = ImageDraw.Draw(img)
+    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    d = ImageDraw.Draw(layer)
     for _ in range(count):
         x = rnd.uniform(box[0], box[2])
         y = rnd.uniform(box[1], box[3])
@@ -248,6 +249,7 @@ def stars(img, box, count, seed, max_alpha=230):
             d.ellipse([x - 1, y - 1, x + 1, y + 1], fill=rgba(c, a))
         else:
             d.point((x, y), fill=rgba(c, a))
+    img.alpha_composite(layer)  # blended, so a faint star never lowers the image's own alpha
 
 
 def emblem(size, letter_size):

@@ -208,24 +208,24 @@ TEST_F(SkinResourcesTest, TheMainBackgroundIsShapedByItsAlphaAndHoldsTheBrowserA
     EXPECT_EQ(alpha(0, 0), 0u);
     EXPECT_EQ(alpha(1154, 686), 0u);
     EXPECT_EQ(alpha(1154, 0), 0u);
-    // The browser area (470, 155)-(1053, 562) and the button places are solid.
-    for (int y = 155; y < 562; y += 37)
-        for (int x = 470; x < 1053; x += 53) EXPECT_EQ(alpha(x, y), 0xFFu) << x << "," << y;
-    for (const POINT p : {POINT{1053, 118}, POINT{490, 138}, POINT{980, 138}}) EXPECT_EQ(alpha(p.x, p.y), 0xFFu);
+    // The panel that holds the buttons (at y 89 to 155) and the browser area (470, 155)-(1053, 562)
+    // is solid throughout: a see-through pixel of a layered window lets clicks fall through it.
+    int holes = 0;
+    for (int y = 70; y < 600; ++y)
+        for (int x = 440; x < 1082; ++x) holes += alpha(x, y) != 0xFFu;
+    EXPECT_EQ(holes, 0);
+}
+
+// Numeric ids as themselves, a named resource as -1.
+BOOL CALLBACK CollectPngId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR out) {
+    const int id = IS_INTRESOURCE(name) ? static_cast<int>(reinterpret_cast<ULONG_PTR>(name)) : -1;
+    reinterpret_cast<std::set<int>*>(out)->insert(id);
+    return TRUE;
 }
 
 TEST_F(SkinResourcesTest, TheClientCarriesNoOtherPngResources) {
     std::set<int> carried;
-    EnumResourceNamesW(
-        module.Get(), L"PNG",
-        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR out) -> BOOL {
-            if (IS_INTRESOURCE(name))
-                reinterpret_cast<std::set<int>*>(out)->insert(static_cast<int>(reinterpret_cast<ULONG_PTR>(name)));
-            else
-                reinterpret_cast<std::set<int>*>(out)->insert(-1);
-            return TRUE;
-        },
-        reinterpret_cast<LONG_PTR>(&carried));
+    EnumResourceNamesW(module.Get(), L"PNG", CollectPngId, reinterpret_cast<LONG_PTR>(&carried));
     std::set<int> listed;
     for (const SkinCase& c : kSkin) listed.insert(c.id);
     EXPECT_EQ(carried, listed);
