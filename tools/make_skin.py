@@ -220,15 +220,15 @@ def caption_button(w, h, state, kind):
     return img
 
 
-def small_close(s, state, dark_ink=False):
+def small_close(s, state):
     """A tiny close cross for dialog corners (s x s)."""
     img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
     if state == 1:
         paint(img, shape_mask((s, s), (0, 0, s, s), "rect", 2), (176, 58, 40))
     elif state == 2:
         paint(img, shape_mask((s, s), (0, 0, s, s), "rect", 2), (110, 34, 26))
-    ink = GOLD_WHITE if state else (GOLD_LIGHT if not dark_ink else BLUE)
-    g, m = glyph(s, s, "close", ink, width=1.3, scale=1.35)
+    ink = GOLD_WHITE if state else GOLD_LIGHT
+    g, _ = glyph(s, s, "close", ink, width=1.3, scale=1.35)
     img.alpha_composite(g)
     return img
 
@@ -269,7 +269,7 @@ def emblem(size, letter_size):
     return img
 
 
-def mountains(w, h, base, seed, rough, colour):
+def mountains(w, h, base, seed, rough):
     """A jagged silhouette mask: height profile around base (y), roughness rough."""
     import random
     rnd = random.Random(seed)
@@ -316,9 +316,9 @@ def main_background():
     moon = ImageChops.subtract(shape_mask((W, H), moon_box, "ellipse"), bite)
     glow(sky, moon, (200, 210, 255), 22, 1.1)
     paint(sky, moon, GOLD_WHITE)
-    far = mountains(W, H, 450, 3, 40, None)
+    far = mountains(W, H, 450, 3, 40)
     paint(sky, far, (22, 36, 80))
-    near = mountains(W, H, 500, 11, 30, None)
+    near = mountains(W, H, 500, 11, 30)
     paint(sky, near, (10, 16, 40))
     tower = Image.new("L", (W, H), 0)
     td = ImageDraw.Draw(tower)
@@ -405,7 +405,6 @@ def main_background():
     paint(img, shape_mask((W, H), (bx0 - 2, by0 - 2, bx1 + 2, by1 + 2)), (6, 10, 24))
     inner = Image.new("RGBA", (bx1 - bx0, by1 - by0), (12, 20, 44, 255))
     img.paste(inner, (bx0, by0))
-    label(img, ((bx0 + bx1) / 2, (by0 + by1) / 2), "正在载入…", font(14), (70, 90, 140), shadow=False)
 
     # Seats of the link tabs: a gold rail the tabs stand on.
     rail = Image.new("L", (W, H), 0)
