@@ -37,7 +37,8 @@ set_source_files_properties(${MORVANE_TESTS}/win/TestResources.rc PROPERTIES
 
 add_executable(e2e_tests ${MORVANE_TESTS}/e2e/StartupTest.cpp ${MORVANE_TESTS}/e2e/SelfUpdateTest.cpp
   ${MORVANE_TESTS}/e2e/UninstallerTest.cpp
-  ${MORVANE_TESTS}/e2e/InstallTest.cpp)
+  ${MORVANE_TESTS}/e2e/InstallTest.cpp
+  ${MORVANE_TESTS}/e2e/SkinResourcesTest.cpp)
 target_link_libraries(e2e_tests PRIVATE test_support version GTest::gtest_main)
 add_dependencies(e2e_tests morvane unists sleeper_helper)
 

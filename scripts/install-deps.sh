@@ -11,7 +11,7 @@ packages=(
   zip unzip p7zip-full
   wine wine32:i386 wine64
   xvfb xauth xdotool imagemagick x11-utils
-  fonts-wqy-microhei fonts-wine
+  fonts-wqy-microhei fonts-wine python3-pil
   curl
 )
 
