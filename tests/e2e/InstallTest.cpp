@@ -3,10 +3,12 @@
 // platform and starts the installed copy.
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
 #include <windows.h>
 #include <shlobj.h>
 
 #include <functional>
+#include <vector>
 
 #include "app/ConfigKeys.h"
 #include "framework/ComPtr.h"
@@ -32,6 +34,50 @@ std::wstring RegistryText(const std::wstring& name) {
     }
     return value;
 }
+
+// A stand-in platform that accepts connections and never answers: a first run hangs in its
+// first ping, which is where a user would give up and end it.
+class StallingServer {
+public:
+    StallingServer() {
+        WSADATA data;
+        started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+        listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int length = sizeof(address);
+        if (listener_ == INVALID_SOCKET || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            listen(listener_, 8) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~StallingServer() {
+        for (SOCKET s : accepted_) closesocket(s);
+        if (listener_ != INVALID_SOCKET) closesocket(listener_);
+        if (started_) WSACleanup();
+    }
+    std::wstring HostAndPort() const { return L"127.0.0.1:" + std::to_wstring(port_); }
+    // True once a client has connected; the connection is kept open and silent.
+    bool WaitForConnection(DWORD milliseconds) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(listener_, &readable);
+        timeval wait = {static_cast<long>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000};
+        if (port_ == 0 || select(0, &readable, nullptr, nullptr, &wait) != 1) return false;
+        SOCKET client = accept(listener_, nullptr, nullptr);
+        if (client == INVALID_SOCKET) return false;
+        accepted_.push_back(client);
+        return true;
+    }
+
+private:
+    bool started_ = false;
+    SOCKET listener_ = INVALID_SOCKET;
+    unsigned short port_ = 0;
+    std::vector<SOCKET> accepted_;
+};
 
 bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds) {
     for (DWORD waited = 0; waited < milliseconds; waited += 100) {
@@ -252,6 +298,53 @@ TEST_F(InstallTest, TheCarriedUninstallerLeavesNoTrace) {
     EXPECT_FALSE(PathExists(ProgramGroupParent(startMenu)));
     EXPECT_FALSE(PathExists(desktop + L"\\Morvane.lnk"));
     EXPECT_EQ(RegistryText(L"DisplayName"), L"<missing>");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstallTest, AFirstRunEndedHalfWayIsRemovedByItsUninstaller) {
+    StallingServer stalling;
+    SetEnvironmentVariableW(kPlatformHostVariable, stalling.HostAndPort().c_str());
+    ScopedHandle firstRun = StartProcess(download, L"/s");
+    ASSERT_TRUE(firstRun);
+    bool stalled = stalling.WaitForConnection(60000);
+    TerminateProcess(firstRun.Get(), 1);
+    ASSERT_EQ(WaitForSingleObject(firstRun.Get(), 10000), WAIT_OBJECT_0);
+    ASSERT_TRUE(stalled) << "the first run never reached its install ping";
+    ASSERT_TRUE(PathExists(install + L"mrvnscmdone.exe")) << "ended after the program was copied";
+
+    ProcessResult uninstall = RunProcess(install + L"unists.exe", L"/s", 60000);
+    ASSERT_TRUE(uninstall.finished);
+    EXPECT_TRUE(WaitUntil([&] { return !PathExists(install); }, 15000)) << "install folder";
+    EXPECT_FALSE(PathExists(appData + L"\\ruvexal"));
+    EXPECT_FALSE(PathExists(ProgramGroupParent(startMenu)));
+    EXPECT_FALSE(PathExists(desktop + L"\\Morvane.lnk"));
+    EXPECT_EQ(RegistryText(L"DisplayName"), L"<missing>");
+}
+
+TEST_F(InstallTest, TwoFirstRunsAtOnceInstallOnceAndStartOneCopy) {
+    // "1": each launched copy waits a minute before its own start-up, so the copies can be counted.
+    ScopedHandle runs[] = {StartProcess(download, L"1"), StartProcess(download, L"1"), StartProcess(download, L"1")};
+    for (ScopedHandle& run : runs) {
+        ASSERT_TRUE(run);
+        ASSERT_EQ(WaitForSingleObject(run.Get(), 90000), WAIT_OBJECT_0);
+        DWORD code = 1;
+        GetExitCodeProcess(run.Get(), &code);
+        EXPECT_EQ(code, 0u);
+    }
+    ASSERT_TRUE(WaitUntilProcessListed(install + L"mrvnscmdone.exe"));
+    Sleep(1000);
+    size_t copies = ProcessesRunningFrom(install + L"mrvnscmdone.exe").size();
+    EXPECT_EQ(copies, 1u) << "installed copies started";
+
+    const std::pair<const wchar_t*, const wchar_t*> keys[] = {
+        {L"key", L""}, {L"uid", L""}, {L"start", L"0"}, {L"gid", L"249"}, {L"Install", L""}, {L"DName", L""},
+        {L"hotkey", L"128"}, {L"hotName", L"F10"}, {L"filename", L"abc_123.exe"}, {L"inner", L"1"}};
+    for (const auto& [name, value] : keys) {
+        EXPECT_EQ(ReadProfileText(install + L"static.ini", L"mrvn", name, L"<missing>"), value) << name;
+    }
 }
 
 } // namespace
