@@ -136,10 +136,10 @@ TEST_F(SelfUpdateTest, OnlyTheUpdateFileIsEverRunAsAnUpdate) {
     std::string installedBytes = ReadWholeFile(installed);
     for (const wchar_t* name : {L"mrvnscmdone.exe", L"static.ini", L"unists.exe"}) {
         std::wstring named = scratch.Path() + name;
-        if (!PathExists(named)) ASSERT_TRUE(WriteTextFile(named, "someone else's file"));
-        std::string namedBytes = ReadWholeFile(named);
         ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUname.name, name));
         ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUversion.name, L"1002"));
+        if (!PathExists(named)) ASSERT_TRUE(WriteTextFile(named, "someone else's file"));
+        std::string namedBytes = ReadWholeFile(named);
 
         ProcessResult start = RunProcess(installed, L"", 30000);
         ASSERT_TRUE(start.finished) << name;
@@ -147,7 +147,9 @@ TEST_F(SelfUpdateTest, OnlyTheUpdateFileIsEverRunAsAnUpdate) {
         EXPECT_EQ(ProcessesRunningFrom(scratch.Path()).size(), 0u) << name << ": nothing was started";
         EXPECT_EQ(Key(staticini::kUname), L"") << name;
         EXPECT_EQ(Key(staticini::kUversion), L"") << name;
-        EXPECT_EQ(ReadWholeFile(named), namedBytes) << name << " is kept";
+        if (named != ini) {
+            EXPECT_EQ(ReadWholeFile(named), namedBytes) << name << " is kept";
+        }
     }
     EXPECT_EQ(ReadWholeFile(installed), installedBytes);
     EXPECT_FALSE(PathExists(update)) << "an update file nobody validly recorded is stale";
