@@ -7,7 +7,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "app/ConfigKeys.h"
@@ -35,11 +37,20 @@ std::wstring RegistryText(const std::wstring& name) {
     return value;
 }
 
-// A stand-in platform that accepts connections and never answers: a first run hangs in its
-// first ping, which is where a user would give up and end it.
-class StallingServer {
+bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds) {
+    for (DWORD waited = 0; waited < milliseconds; waited += 100) {
+        if (done()) return true;
+        Sleep(100);
+    }
+    return done();
+}
+
+// A stand-in platform that holds the requests it receives: until holdCount of them wait, or
+// holdMs after the first, then it answers them all and every later one at once. With holdCount 0
+// it never answers, like a server that accepts and hangs.
+class HoldingServer {
 public:
-    StallingServer() {
+    HoldingServer(size_t holdCount, DWORD holdMs) : holdCount_(holdCount), holdMs_(holdMs) {
         WSADATA data;
         started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
         listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -48,44 +59,81 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         int length = sizeof(address);
         if (listener_ == INVALID_SOCKET || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            listen(listener_, 8) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            listen(listener_, 16) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             return;
         }
         port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
     }
-    ~StallingServer() {
-        for (SOCKET s : accepted_) closesocket(s);
+    ~HoldingServer() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        for (SOCKET s : held_) closesocket(s);
         if (listener_ != INVALID_SOCKET) closesocket(listener_);
         if (started_) WSACleanup();
     }
     std::wstring HostAndPort() const { return L"127.0.0.1:" + std::to_wstring(port_); }
-    // True once a client has connected; the connection is kept open and silent.
-    bool WaitForConnection(DWORD milliseconds) {
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(listener_, &readable);
-        timeval wait = {static_cast<long>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000};
-        if (port_ == 0 || select(0, &readable, nullptr, nullptr, &wait) != 1) return false;
-        SOCKET client = accept(listener_, nullptr, nullptr);
-        if (client == INVALID_SOCKET) return false;
-        accepted_.push_back(client);
-        return true;
+    bool WaitForConnection(DWORD milliseconds) const {
+        return WaitUntil([&] { return connections_ > 0; }, milliseconds);
     }
 
 private:
+    void Serve() {
+        DWORD firstAt = 0;
+        bool released = false;
+        while (!stop_) {
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(listener_, &readable);
+            timeval wait = {0, 50000};
+            if (select(0, &readable, nullptr, nullptr, &wait) == 1) {
+                SOCKET client = accept(listener_, nullptr, nullptr);
+                if (client != INVALID_SOCKET) {
+                    if (connections_++ == 0) firstAt = GetTickCount();
+                    if (released) {
+                        Answer(client);
+                    } else {
+                        held_.push_back(client);
+                    }
+                }
+            }
+            bool due = holdCount_ > 0 && !held_.empty() &&
+                       (held_.size() >= holdCount_ || GetTickCount() - firstAt >= holdMs_);
+            if (!released && due) {
+                released = true;
+                for (SOCKET s : held_) Answer(s);
+                held_.clear();
+            }
+        }
+    }
+    static void Answer(SOCKET client) {
+        // The request is read to its blank line, then a short answer ends the exchange.
+        std::string request;
+        char buffer[1024];
+        DWORD timeout = 2000;
+        setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            int got = recv(client, buffer, sizeof(buffer), 0);
+            if (got <= 0) break;
+            request.append(buffer, got);
+        }
+        static const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        send(client, reply, sizeof(reply) - 1, 0);
+        shutdown(client, SD_BOTH);
+        closesocket(client);
+    }
+
+    size_t holdCount_;
+    DWORD holdMs_;
     bool started_ = false;
     SOCKET listener_ = INVALID_SOCKET;
     unsigned short port_ = 0;
-    std::vector<SOCKET> accepted_;
+    std::vector<SOCKET> held_;
+    std::atomic<int> connections_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
-bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds) {
-    for (DWORD waited = 0; waited < milliseconds; waited += 100) {
-        if (done()) return true;
-        Sleep(100);
-    }
-    return done();
-}
 
 class InstallTest : public testing::Test {
 protected:
@@ -305,7 +353,7 @@ TEST_F(InstallTest, TheCarriedUninstallerLeavesNoTrace) {
 namespace {
 
 TEST_F(InstallTest, AFirstRunEndedHalfWayIsRemovedByItsUninstaller) {
-    StallingServer stalling;
+    HoldingServer stalling(0, 0);
     SetEnvironmentVariableW(kPlatformHostVariable, stalling.HostAndPort().c_str());
     ScopedHandle firstRun = StartProcess(download, L"/s");
     ASSERT_TRUE(firstRun);
@@ -325,6 +373,10 @@ TEST_F(InstallTest, AFirstRunEndedHalfWayIsRemovedByItsUninstaller) {
 }
 
 TEST_F(InstallTest, TwoFirstRunsAtOnceInstallOnceAndStartOneCopy) {
+    // The runs meet at their first ping, held until all three ask or five seconds have passed: from
+    // there on they would race to start the installed copy.
+    HoldingServer gate(3, 5000);
+    SetEnvironmentVariableW(kPlatformHostVariable, gate.HostAndPort().c_str());
     // "1": each launched copy waits a minute before its own start-up, so the copies can be counted.
     ScopedHandle runs[] = {StartProcess(download, L"1"), StartProcess(download, L"1"), StartProcess(download, L"1")};
     for (ScopedHandle& run : runs) {

@@ -158,8 +158,12 @@ TEST_F(SelfUpdateTest, OnlyTheUpdateFileIsEverRunAsAnUpdate) {
 TEST_F(SelfUpdateTest, AnUnwritableStateDropsTheUpdateInsteadOfLooping) {
     ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUname.name, L"update.exe"));
     ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUversion.name, L"1002"));
-    ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+    // Readable by all, writable by none while this handle is open (a read-only attribute does not
+    // stop a Wine process that runs as root).
+    ScopedFile lock(CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(lock);
     ASSERT_FALSE(WriteProfileText(ini, staticini::kSection, L"probe", L"x")) << "the file must refuse writes";
+    ASSERT_EQ(Key(staticini::kUversion), L"1002") << "and still be read";
 
     ScopedHandle start = StartProcess(installed, L"");
     ASSERT_TRUE(start);
@@ -171,7 +175,7 @@ TEST_F(SelfUpdateTest, AnUnwritableStateDropsTheUpdateInsteadOfLooping) {
         Sleep(20);
     }
     // Break a loop before the checks, so that a failure does not leave one running.
-    SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+    lock.Reset();
     WriteProfileText(ini, staticini::kSection, staticini::kUversion.name, L"");
 
     EXPECT_LE(seen.size(), 3u) << "processes started";
