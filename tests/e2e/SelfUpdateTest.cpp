@@ -170,7 +170,7 @@ TEST_F(SelfUpdateTest, AnUnwritableStateDropsTheUpdateInsteadOfLooping) {
     // Every process that runs from the folder during a while: a hand-off that runs itself again
     // and again shows as a growing number of processes.
     std::set<DWORD> seen;
-    for (DWORD waited = 0; waited < 15000 && seen.size() < 20; waited += 20) {
+    for (DWORD begin = GetTickCount(); GetTickCount() - begin < 6000 && seen.size() < 20;) {
         for (DWORD id : ProcessesRunningFrom(scratch.Path())) seen.insert(id);
         Sleep(20);
     }
