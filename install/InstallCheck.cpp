@@ -102,9 +102,9 @@ void Install(const std::wstring& runModeWord, CUninstallList& list) {
     std::wstring installed = installFolder + kInstalledName;
     std::wstring channel = ChannelOfFileName(fileName);
 
-    // The list and the uninstaller come first, so that nothing is ever made that they cannot undo.
-    WriteUninstallListAhead(installFolder, channel);
+    // The uninstaller and its list come first, so that nothing is ever made that they cannot undo.
     WriteUninstallerFile(installFolder + kUninstallerName);
+    WriteUninstallListAhead(installFolder, channel);
 
     // An installed executable is never overwritten by a later download.
     bool newInstall = !PathExists(installed);

@@ -353,23 +353,36 @@ TEST_F(InstallTest, TheCarriedUninstallerLeavesNoTrace) {
 namespace {
 
 TEST_F(InstallTest, AFirstRunEndedHalfWayIsRemovedByItsUninstaller) {
-    HoldingServer stalling(0, 0);
-    SetEnvironmentVariableW(kPlatformHostVariable, stalling.HostAndPort().c_str());
-    ScopedHandle firstRun = StartProcess(download, L"/s");
-    ASSERT_TRUE(firstRun);
-    bool stalled = stalling.WaitForConnection(60000);
-    TerminateProcess(firstRun.Get(), 1);
-    ASSERT_EQ(WaitForSingleObject(firstRun.Get(), 10000), WAIT_OBJECT_0);
-    ASSERT_TRUE(stalled) << "the first run never reached its install ping";
-    ASSERT_TRUE(PathExists(install + L"mrvnscmdone.exe")) << "ended after the program was copied";
+    const struct {
+        const char* when;
+        bool inThePing; // else: as soon as the program's copy appears
+    } cases[] = {{"as the program is copied", false}, {"in the install ping", true}};
+    for (const auto& c : cases) {
+        Clean();
+        HoldingServer stalling(0, 0);
+        SetEnvironmentVariableW(kPlatformHostVariable, stalling.HostAndPort().c_str());
+        ScopedHandle firstRun = StartProcess(download, L"/s");
+        ASSERT_TRUE(firstRun);
+        bool reached = false;
+        if (c.inThePing) {
+            reached = stalling.WaitForConnection(60000);
+        } else {
+            for (DWORD begin = GetTickCount(); !reached && GetTickCount() - begin < 60000; Sleep(1)) {
+                reached = PathExists(install + L"mrvnscmdone.exe");
+            }
+        }
+        TerminateProcess(firstRun.Get(), 1);
+        ASSERT_EQ(WaitForSingleObject(firstRun.Get(), 10000), WAIT_OBJECT_0);
+        ASSERT_TRUE(reached) << c.when;
 
-    ProcessResult uninstall = RunProcess(install + L"unists.exe", L"/s", 60000);
-    ASSERT_TRUE(uninstall.finished);
-    EXPECT_TRUE(WaitUntil([&] { return !PathExists(install); }, 15000)) << "install folder";
-    EXPECT_FALSE(PathExists(appData + L"\\ruvexal"));
-    EXPECT_FALSE(PathExists(ProgramGroupParent(startMenu)));
-    EXPECT_FALSE(PathExists(desktop + L"\\Morvane.lnk"));
-    EXPECT_EQ(RegistryText(L"DisplayName"), L"<missing>");
+        ProcessResult uninstall = RunProcess(install + L"unists.exe", L"/s", 60000);
+        ASSERT_TRUE(uninstall.finished) << c.when;
+        EXPECT_TRUE(WaitUntil([&] { return !PathExists(install); }, 15000)) << c.when;
+        EXPECT_FALSE(PathExists(appData + L"\\ruvexal")) << c.when;
+        EXPECT_FALSE(PathExists(ProgramGroupParent(startMenu))) << c.when;
+        EXPECT_FALSE(PathExists(desktop + L"\\Morvane.lnk")) << c.when;
+        EXPECT_EQ(RegistryText(L"DisplayName"), L"<missing>") << c.when;
+    }
 }
 
 TEST_F(InstallTest, TwoFirstRunsAtOnceInstallOnceAndStartOneCopy) {
