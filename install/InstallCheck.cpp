@@ -9,6 +9,7 @@
 #include "app/ProfileFile.h"
 #include "app/QvRideRuz.h"
 #include "framework/Handles.h"
+#include "install/InstallMutex.h"
 #include "install/InstallRules.h"
 #include "install/LinkPaths.h"
 #include "install/PathText.h"
@@ -17,6 +18,7 @@
 #include "install/ShellPaths.h"
 #include "install/Shortcuts.h"
 #include "install/UninstallList.h"
+#include "install/WindowsVersion.h"
 #include "stats/StatisticsPing.h"
 
 namespace {
@@ -25,6 +27,8 @@ constexpr wchar_t kInstalledName[] = L"mrvnscmdone.exe";
 constexpr wchar_t kUninstallerName[] = L"unists.exe";
 constexpr wchar_t kGameName[] = L"mrvn";
 constexpr wchar_t kDisplayName[] = L"Morvane";
+// Longer than an installation with its three pings takes.
+constexpr unsigned long kInstallTurnWaitMs = 120000;
 
 bool RunsInstalled() {
     std::wstring marker = ProgramFolder() + staticini::kFileName;
@@ -65,6 +69,22 @@ void WriteFirstSettings(const std::wstring& ini, const std::wstring& fileName) {
     for (const auto& [name, value] : keys) WriteProfileText(ini, kSection, name, value);
 }
 
+// The uninstall list of everything this installation is about to create, written before it creates
+// any of it: whatever point the installation is ended at, the uninstaller finds what to remove.
+void WriteUninstallListAhead(const std::wstring& installFolder, const std::wstring& channel) {
+    InstallPlaces places;
+    places.installFolder = installFolder;
+    places.startMenu = SpecialFolderPath(CSIDL_STARTMENU);
+    places.desktop = SpecialFolderPath(CSIDL_COMMON_DESKTOPDIRECTORY);
+    places.quickLaunch = QuickLaunchFolder(SpecialFolderPath(CSIDL_APPDATA));
+    places.taskbar = IsTaskbarVersion();
+    places.quickLaunchLinkExists = QuickLaunchLinkExists(places.quickLaunch);
+    places.channel = channel;
+    CUninstallList ahead;
+    for (const __UNISTINFO& record : PlannedUninstallRecords(places)) ahead.Append(record.Name, record.Type);
+    ahead.Write(installFolder);
+}
+
 } // namespace
 
 std::wstring InstallFolder() {
@@ -80,6 +100,11 @@ void Install(const std::wstring& runModeWord, CUninstallList& list) {
     std::wstring fileName = self.substr(FolderOfPath(self).size());
     std::wstring installFolder = InstallFolder();
     std::wstring installed = installFolder + kInstalledName;
+    std::wstring channel = ChannelOfFileName(fileName);
+
+    // The uninstaller and its list come first, so that nothing is ever made that they cannot undo.
+    WriteUninstallerFile(installFolder + kUninstallerName);
+    WriteUninstallListAhead(installFolder, channel);
 
     // An installed executable is never overwritten by a later download.
     bool newInstall = !PathExists(installed);
@@ -90,10 +115,8 @@ void Install(const std::wstring& runModeWord, CUninstallList& list) {
     MakeProgramGroupLink(list, installed, kLinkName, true);
     MakeProgramGroupLink(list, installFolder + kUninstallerName, kUninstallerLinkName, false);
     WriteUninstallEntry(installFolder, list);
-    WriteUninstallerFile(installFolder + kUninstallerName);
     WriteFirstSettings(installFolder + staticini::kFileName, fileName);
 
-    std::wstring channel = ChannelOfFileName(fileName);
     SendStatisticsPing(channel, kGameName, L"install", false);
 
     bool clientRunning = FindProcess(L"", kInstalledName, false) != 0;
@@ -116,6 +139,9 @@ void Install(const std::wstring& runModeWord, CUninstallList& list) {
 
 int InstallationCheck(CQvRideRuz& app) {
     if (RunsInstalled()) return 1;
-    Install(app.RunModeWord(), app.UninstallList());
+    // A second first run waits for the one under way; when that one finished, it has installed and
+    // started the client, and this run has nothing left to do.
+    CInstallMutex turn;
+    if (InstallsInTurn(turn.Acquire(kInstallTurnWaitMs))) Install(app.RunModeWord(), app.UninstallList());
     return 0;
 }

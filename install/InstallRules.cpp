@@ -1,5 +1,6 @@
 #include "install/InstallRules.h"
 
+#include "install/LinkPaths.h"
 #include "install/PathText.h"
 
 std::wstring ChannelOfFileName(std::wstring_view fileName) {
@@ -15,4 +16,29 @@ std::wstring LaunchParameters(std::wstring_view runModeWord) {
 
 bool ShouldLaunchInstalledCopy(std::wstring_view runModeWord, bool clientRunning) {
     return runModeWord != L"/s" && !clientRunning;
+}
+
+std::vector<__UNISTINFO> PlannedUninstallRecords(const InstallPlaces& places) {
+    const std::wstring& folder = places.installFolder;
+    std::vector<__UNISTINFO> records;
+    auto add = [&records](std::wstring name, int type) {
+        if (!name.empty()) records.push_back(__UNISTINFO{std::move(name), type});
+    };
+    if (places.taskbar) {
+        add(kLinkName, kUnistPinnedLink);
+    } else if (!places.quickLaunchLinkExists) {
+        add(places.quickLaunch + L"\\" + kLinkName, kUnistPinnedLink);
+    }
+    add(folder + L"mrvnscmdone.exe", kUnistFile);
+    add(ProgramGroupLinkPath(places.startMenu, kLinkName), kUnistFile);
+    add(places.desktop + L"\\" + kLinkName, kUnistFile);
+    add(ProgramGroupLinkPath(places.startMenu, kUninstallerLinkName), kUnistFile);
+    add(kUninstallKeyName, kUnistRegistryKey);
+    add(folder + L"static.ini", kUnistFile);
+    add(folder + L"unist", kUnistFolder);
+    add(L"Morvane", kUnistDisplayName);
+    add(L"mrvn", kUnistGameName);
+    add(places.channel, kUnistChannel);
+    add(kUninstallKeyName, kUnistInternalName);
+    return records;
 }

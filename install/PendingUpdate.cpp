@@ -14,43 +14,47 @@ namespace {
 constexpr wchar_t kUpdateFileName[] = L"update.exe";
 constexpr wchar_t kInstalledName[] = L"mrvnscmdone.exe";
 
-void Launch(const std::wstring& file, const wchar_t* parameters, const std::wstring& folder) {
-    // The result is not examined: a failed launch leaves the state for the next start.
-    ShellExecuteW(nullptr, L"open", file.c_str(), parameters, folder.c_str(), SW_SHOW);
+bool Launch(const std::wstring& file, const wchar_t* parameters, const std::wstring& folder) {
+    HINSTANCE result = ShellExecuteW(nullptr, L"open", file.c_str(), parameters, folder.c_str(), SW_SHOW);
+    return reinterpret_cast<INT_PTR>(result) > 32;
 }
+
+// The hand-off state in the program folder: "static.ini" and update.exe beside the executable.
+class ProgramFolderUpdateStore : public UpdateStore {
+public:
+    ProgramFolderUpdateStore() : folder_(ProgramFolder()), ini_(folder_ + staticini::kFileName) {}
+
+    std::wstring Uname() override { return ReadKey(ini_, staticini::kSection, staticini::kUname); }
+    std::wstring Uversion() override { return ReadKey(ini_, staticini::kSection, staticini::kUversion); }
+    bool SetUname(const std::wstring& value) override { return Write(staticini::kUname, value); }
+    bool SetUversion(const std::wstring& value) override { return Write(staticini::kUversion, value); }
+    bool UpdateFileExists() override { return PathExists(UpdateFile()); }
+    void DeleteUpdateFile() override { DeleteFileW(UpdateFile().c_str()); }
+    bool StartUpdate() override { return Launch(UpdateFile(), L"update", folder_); }
+    void StartAfterUpdate() override { Launch(folder_ + kInstalledName, L"upend", folder_); }
+
+private:
+    std::wstring UpdateFile() const { return folder_ + kUpdateFileName; }
+    // A write counts only when the file holds the value afterwards.
+    bool Write(const TextKey& key, const std::wstring& value) {
+        return WriteProfileText(ini_, staticini::kSection, key.name, value) &&
+               ReadKey(ini_, staticini::kSection, key) == value;
+    }
+
+    std::wstring folder_;
+    std::wstring ini_;
+};
 
 } // namespace
 
 int PendingUpdateCheck() {
-    std::wstring folder = ProgramFolder();
-    std::wstring ini = folder + staticini::kFileName;
-    std::wstring uname = ReadKey(ini, staticini::kSection, staticini::kUname);
-    std::wstring uversion = ReadKey(ini, staticini::kSection, staticini::kUversion);
-    std::wstring candidate = folder + uname;
-    std::wstring updateFile = folder + kUpdateFileName;
-    bool candidateExists = IsBareFileName(uname) && PathExists(candidate);
-
-    switch (DecidePendingUpdate(uname, uversion, candidateExists, PathExists(updateFile))) {
-    case PendingUpdateAction::LaunchUpdate:
-        Launch(candidate, L"update", folder);
-        return 1;
-    case PendingUpdateAction::DeleteAppliedUpdate:
-        DeleteFileW(candidate.c_str());
-        WriteProfileText(ini, staticini::kSection, staticini::kUname.name, L"");
-        return 0;
-    case PendingUpdateAction::DeleteStaleUpdateFile:
-        DeleteFileW(updateFile.c_str());
-        return 0;
-    case PendingUpdateAction::None:
-        break;
-    }
-    return 0;
+    ProgramFolderUpdateStore store;
+    return RunPendingUpdateCheck(store) ? 1 : 0;
 }
 
 void ApplyUpdate() {
-    std::wstring folder = ProgramFolder();
     std::wstring self = ModulePath();
-    std::wstring target = folder + kInstalledName;
+    std::wstring target = ProgramFolder() + kInstalledName;
 
     FindProcess(target, L"", true);
     if (!CopyFileW(self.c_str(), target.c_str(), FALSE)) {
@@ -58,6 +62,6 @@ void ApplyUpdate() {
         for (int pass = 0; pass < 3; ++pass) FindProcess(target, L"", true);
         CopyFileW(self.c_str(), target.c_str(), FALSE);
     }
-    WriteProfileText(folder + staticini::kFileName, staticini::kSection, staticini::kUversion.name, L"");
-    Launch(target, L"upend", folder);
+    ProgramFolderUpdateStore store;
+    FinishAppliedUpdate(store);
 }

@@ -85,10 +85,14 @@ void MakeTaskbarOrQuickLaunchLinkFor(CUninstallList& list, const std::wstring& i
         list.Append(kLinkName, kUnistPinnedLink);
         return;
     }
-    if (!FileExistsBelow(quickLaunch, quickLaunchLink)) {
+    if (!QuickLaunchLinkExists(quickLaunch)) {
         MakeSimpleLink(installed, quickLaunchLink);
         list.Append(quickLaunchLink, kUnistPinnedLink);
     }
+}
+
+bool QuickLaunchLinkExists(const std::wstring& quickLaunchFolder) {
+    return FileExistsBelow(quickLaunchFolder, quickLaunchFolder + L"\\" + kLinkName);
 }
 
 int MakeSimpleLink(const std::wstring& target, const std::wstring& linkPath) {

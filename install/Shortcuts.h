@@ -15,6 +15,10 @@ int MakeProgramGroupLink(CUninstallList& list, const std::wstring& target, const
 void MakeTaskbarOrQuickLaunchLink(CUninstallList& list, const std::wstring& installFolder);
 void MakeTaskbarOrQuickLaunchLinkFor(CUninstallList& list, const std::wstring& installFolder, bool taskbarVersion);
 
+// True when "Morvane.lnk" exists anywhere below the quick-launch folder: the link step then makes
+// no second one.
+bool QuickLaunchLinkExists(const std::wstring& quickLaunchFolder);
+
 // A link with the target's folder as working folder and empty arguments. 1 on success; 0 when the
 // shell-link object cannot be made or the link cannot be saved.
 int MakeSimpleLink(const std::wstring& target, const std::wstring& linkPath);

@@ -3,10 +3,14 @@
 // platform and starts the installed copy.
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
 #include <windows.h>
 #include <shlobj.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "app/ConfigKeys.h"
 #include "framework/ComPtr.h"
@@ -40,6 +44,96 @@ bool WaitUntil(const std::function<bool()>& done, DWORD milliseconds) {
     }
     return done();
 }
+
+// A stand-in platform that holds the requests it receives: until holdCount of them wait, or
+// holdMs after the first, then it answers them all and every later one at once. With holdCount 0
+// it never answers, like a server that accepts and hangs.
+class HoldingServer {
+public:
+    HoldingServer(size_t holdCount, DWORD holdMs) : holdCount_(holdCount), holdMs_(holdMs) {
+        WSADATA data;
+        started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+        listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int length = sizeof(address);
+        if (listener_ == INVALID_SOCKET || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            listen(listener_, 16) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~HoldingServer() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        for (SOCKET s : held_) closesocket(s);
+        if (listener_ != INVALID_SOCKET) closesocket(listener_);
+        if (started_) WSACleanup();
+    }
+    std::wstring HostAndPort() const { return L"127.0.0.1:" + std::to_wstring(port_); }
+    bool WaitForConnection(DWORD milliseconds) const {
+        return WaitUntil([&] { return connections_ > 0; }, milliseconds);
+    }
+
+private:
+    void Serve() {
+        DWORD firstAt = 0;
+        bool released = false;
+        while (!stop_) {
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(listener_, &readable);
+            timeval wait = {0, 50000};
+            if (select(0, &readable, nullptr, nullptr, &wait) == 1) {
+                SOCKET client = accept(listener_, nullptr, nullptr);
+                if (client != INVALID_SOCKET) {
+                    if (connections_++ == 0) firstAt = GetTickCount();
+                    if (released) {
+                        Answer(client);
+                    } else {
+                        held_.push_back(client);
+                    }
+                }
+            }
+            bool due = holdCount_ > 0 && !held_.empty() &&
+                       (held_.size() >= holdCount_ || GetTickCount() - firstAt >= holdMs_);
+            if (!released && due) {
+                released = true;
+                for (SOCKET s : held_) Answer(s);
+                held_.clear();
+            }
+        }
+    }
+    static void Answer(SOCKET client) {
+        // The request is read to its blank line, then a short answer ends the exchange.
+        std::string request;
+        char buffer[1024];
+        DWORD timeout = 2000;
+        setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            int got = recv(client, buffer, sizeof(buffer), 0);
+            if (got <= 0) break;
+            request.append(buffer, got);
+        }
+        static const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        send(client, reply, sizeof(reply) - 1, 0);
+        shutdown(client, SD_BOTH);
+        closesocket(client);
+    }
+
+    size_t holdCount_;
+    DWORD holdMs_;
+    bool started_ = false;
+    SOCKET listener_ = INVALID_SOCKET;
+    unsigned short port_ = 0;
+    std::vector<SOCKET> held_;
+    std::atomic<int> connections_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 
 class InstallTest : public testing::Test {
 protected:
@@ -252,6 +346,70 @@ TEST_F(InstallTest, TheCarriedUninstallerLeavesNoTrace) {
     EXPECT_FALSE(PathExists(ProgramGroupParent(startMenu)));
     EXPECT_FALSE(PathExists(desktop + L"\\Morvane.lnk"));
     EXPECT_EQ(RegistryText(L"DisplayName"), L"<missing>");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstallTest, AFirstRunEndedHalfWayIsRemovedByItsUninstaller) {
+    const struct {
+        const char* when;
+        bool inThePing; // else: as soon as the program's copy appears
+    } cases[] = {{"as the program is copied", false}, {"in the install ping", true}};
+    for (const auto& c : cases) {
+        Clean();
+        HoldingServer stalling(0, 0);
+        SetEnvironmentVariableW(kPlatformHostVariable, stalling.HostAndPort().c_str());
+        ScopedHandle firstRun = StartProcess(download, L"/s");
+        ASSERT_TRUE(firstRun);
+        bool reached = false;
+        if (c.inThePing) {
+            reached = stalling.WaitForConnection(60000);
+        } else {
+            for (DWORD begin = GetTickCount(); !reached && GetTickCount() - begin < 60000; Sleep(1)) {
+                reached = PathExists(install + L"mrvnscmdone.exe");
+            }
+        }
+        TerminateProcess(firstRun.Get(), 1);
+        ASSERT_EQ(WaitForSingleObject(firstRun.Get(), 10000), WAIT_OBJECT_0);
+        ASSERT_TRUE(reached) << c.when;
+
+        ProcessResult uninstall = RunProcess(install + L"unists.exe", L"/s", 60000);
+        ASSERT_TRUE(uninstall.finished) << c.when;
+        EXPECT_TRUE(WaitUntil([&] { return !PathExists(install); }, 15000)) << c.when;
+        EXPECT_FALSE(PathExists(appData + L"\\ruvexal")) << c.when;
+        EXPECT_FALSE(PathExists(ProgramGroupParent(startMenu))) << c.when;
+        EXPECT_FALSE(PathExists(desktop + L"\\Morvane.lnk")) << c.when;
+        EXPECT_EQ(RegistryText(L"DisplayName"), L"<missing>") << c.when;
+    }
+}
+
+TEST_F(InstallTest, TwoFirstRunsAtOnceInstallOnceAndStartOneCopy) {
+    // The runs meet at their first ping, held until all three ask or five seconds have passed: from
+    // there on they would race to start the installed copy.
+    HoldingServer gate(3, 5000);
+    SetEnvironmentVariableW(kPlatformHostVariable, gate.HostAndPort().c_str());
+    // "1": each launched copy waits a minute before its own start-up, so the copies can be counted.
+    ScopedHandle runs[] = {StartProcess(download, L"1"), StartProcess(download, L"1"), StartProcess(download, L"1")};
+    for (ScopedHandle& run : runs) {
+        ASSERT_TRUE(run);
+        ASSERT_EQ(WaitForSingleObject(run.Get(), 90000), WAIT_OBJECT_0);
+        DWORD code = 1;
+        GetExitCodeProcess(run.Get(), &code);
+        EXPECT_EQ(code, 0u);
+    }
+    ASSERT_TRUE(WaitUntilProcessListed(install + L"mrvnscmdone.exe"));
+    Sleep(1000);
+    size_t copies = ProcessesRunningFrom(install + L"mrvnscmdone.exe").size();
+    EXPECT_EQ(copies, 1u) << "installed copies started";
+
+    const std::pair<const wchar_t*, const wchar_t*> keys[] = {
+        {L"key", L""}, {L"uid", L""}, {L"start", L"0"}, {L"gid", L"249"}, {L"Install", L""}, {L"DName", L""},
+        {L"hotkey", L"128"}, {L"hotName", L"F10"}, {L"filename", L"abc_123.exe"}, {L"inner", L"1"}};
+    for (const auto& [name, value] : keys) {
+        EXPECT_EQ(ReadProfileText(install + L"static.ini", L"mrvn", name, L"<missing>"), value) << name;
+    }
 }
 
 } // namespace

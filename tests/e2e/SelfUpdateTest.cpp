@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "app/ConfigKeys.h"
 #include "app/ProfileFile.h"
+#include "install/ProcessSearch.h"
 #include "install/ShellPaths.h"
 #include "tests/win/TestSupport.h"
 
@@ -26,6 +28,11 @@ protected:
         ASSERT_TRUE(WriteTextFile(update, ReadWholeFile(client) + kNewBuildMark));
         // Runs as installed.
         ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kInner.name, L"1"));
+    }
+
+    void TearDown() override {
+        // Whatever a faulty hand-off left running from the scratch folder.
+        for (int pass = 0; pass < 20 && FindProcess(scratch.Path(), L"", true); ++pass) Sleep(100);
     }
 
     std::wstring Key(const TextKey& key) { return ReadKey(ini, staticini::kSection, key); }
@@ -109,6 +116,72 @@ TEST_F(SelfUpdateTest, ARecordedNameWithAPathIsNeverRunOrDeleted) {
     ProcessResult run = RunProcess(installed, L"", 30000);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(ReadWholeFile(victim), "keep me");
+}
+
+TEST_F(SelfUpdateTest, AnUpdateThatCannotStartIsDeletedAndTheStartGoesOn) {
+    ASSERT_TRUE(WriteTextFile(update, "not a program, e.g. a download cut short"));
+    ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUname.name, L"update.exe"));
+    ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUversion.name, L"1002"));
+
+    ProcessResult start = RunProcess(installed, L"", 30000);
+    ASSERT_TRUE(start.finished);
+    EXPECT_EQ(start.exitCode, 0u);
+    EXPECT_FALSE(PathExists(update)) << "the update that cannot run is deleted";
+    EXPECT_EQ(Key(staticini::kUname), L"");
+    EXPECT_EQ(Key(staticini::kUversion), L"");
+    EXPECT_EQ(Key(staticini::kInner), L"1");
+}
+
+TEST_F(SelfUpdateTest, OnlyTheUpdateFileIsEverRunAsAnUpdate) {
+    std::string installedBytes = ReadWholeFile(installed);
+    for (const wchar_t* name : {L"mrvnscmdone.exe", L"static.ini", L"unists.exe"}) {
+        std::wstring named = scratch.Path() + name;
+        ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUname.name, name));
+        ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUversion.name, L"1002"));
+        if (!PathExists(named)) ASSERT_TRUE(WriteTextFile(named, "someone else's file"));
+        std::string namedBytes = ReadWholeFile(named);
+
+        ProcessResult start = RunProcess(installed, L"", 30000);
+        ASSERT_TRUE(start.finished) << name;
+        Sleep(500);
+        EXPECT_EQ(ProcessesRunningFrom(scratch.Path()).size(), 0u) << name << ": nothing was started";
+        EXPECT_EQ(Key(staticini::kUname), L"") << name;
+        EXPECT_EQ(Key(staticini::kUversion), L"") << name;
+        if (named != ini) {
+            EXPECT_EQ(ReadWholeFile(named), namedBytes) << name << " is kept";
+        }
+    }
+    EXPECT_EQ(ReadWholeFile(installed), installedBytes);
+    EXPECT_FALSE(PathExists(update)) << "an update file nobody validly recorded is stale";
+}
+
+TEST_F(SelfUpdateTest, AnUnwritableStateDropsTheUpdateInsteadOfLooping) {
+    ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUname.name, L"update.exe"));
+    ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUversion.name, L"1002"));
+    // Readable by all, writable by none while this handle is open (a read-only attribute does not
+    // stop a Wine process that runs as root).
+    ScopedFile lock(CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(lock);
+    ASSERT_FALSE(WriteProfileText(ini, staticini::kSection, L"probe", L"x")) << "the file must refuse writes";
+    ASSERT_EQ(Key(staticini::kUversion), L"1002") << "and still be read";
+
+    ScopedHandle start = StartProcess(installed, L"");
+    ASSERT_TRUE(start);
+    // Every process that runs from the folder during a while: a hand-off that runs itself again
+    // and again shows as a growing number of processes.
+    std::set<DWORD> seen;
+    for (DWORD begin = GetTickCount(); GetTickCount() - begin < 6000 && seen.size() < 20;) {
+        for (DWORD id : ProcessesRunningFrom(scratch.Path())) seen.insert(id);
+        Sleep(20);
+    }
+    // Break a loop before the checks, so that a failure does not leave one running.
+    lock.Reset();
+    WriteProfileText(ini, staticini::kSection, staticini::kUversion.name, L"");
+
+    EXPECT_LE(seen.size(), 3u) << "processes started";
+    EXPECT_EQ(WaitForSingleObject(start.Get(), 10000), WAIT_OBJECT_0);
+    EXPECT_FALSE(PathExists(update)) << "the update is dropped";
+    EXPECT_FALSE(EndsWithMark(ReadWholeFile(installed)));
 }
 
 } // namespace

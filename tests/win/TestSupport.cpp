@@ -1,6 +1,7 @@
 #include "tests/win/TestSupport.h"
 
 #include <shlobj.h>
+#include <psapi.h>
 
 #include <vector>
 
@@ -153,4 +154,24 @@ bool WaitUntilProcessListed(const std::wstring& path, DWORD timeoutMs) {
         if (waited >= timeoutMs) return false;
         Sleep(50);
     }
+}
+
+std::vector<DWORD> ProcessesRunningFrom(const std::wstring& pathPart) {
+    std::wstring wanted = pathPart;
+    CharLowerBuffW(wanted.data(), static_cast<DWORD>(wanted.size()));
+    std::vector<DWORD> ids(4096), found;
+    DWORD bytes = 0;
+    if (!EnumProcesses(ids.data(), static_cast<DWORD>(ids.size() * sizeof(DWORD)), &bytes)) return found;
+    ids.resize(bytes / sizeof(DWORD));
+    for (DWORD id : ids) {
+        ScopedHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id));
+        if (!process) continue;
+        wchar_t path[MAX_PATH];
+        DWORD length = GetModuleFileNameExW(process.Get(), nullptr, path, MAX_PATH);
+        if (length == 0) continue;
+        std::wstring lower(path, length);
+        CharLowerBuffW(lower.data(), length);
+        if (lower.find(wanted) != std::wstring::npos) found.push_back(id);
+    }
+    return found;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/Handles.h"
 
@@ -47,6 +48,9 @@ ProcessResult RunProcess(const std::wstring& program, const std::wstring& argume
 
 // Waits until a process running from path is listed with its names (its module is loaded).
 bool WaitUntilProcessListed(const std::wstring& path, DWORD timeoutMs = 10000);
+
+// The ids of the running processes whose executable path contains pathPart (letter case ignored).
+std::vector<DWORD> ProcessesRunningFrom(const std::wstring& pathPart);
 
 // Starts a program and returns its process handle without waiting.
 ScopedHandle StartProcess(const std::wstring& program, const std::wstring& arguments);
