@@ -13,6 +13,9 @@
 class CMyHttpDownload;
 class CMyHttpDownloadMgr;
 
+constexpr size_t kMaxDownloadBody = 512u * 1024 * 1024;
+constexpr DWORD kDownloadStallMs = 60000;
+
 // Receives the end of each request cycle of a job, on the job's thread.
 class IHttpDownload {
 public:
@@ -52,6 +55,11 @@ public:
     int autoRelease = 1;         // nonzero: the job hands itself to its manager when its thread ends
     int taskKind = 0;            // the owner's tag
     int statusCode = -1;         // HTTP status of the last cycle
+    // Bounds of each cycle: a reply longer than maxBodySize fails it (on WinInet also when only
+    // announced), and on WinInet no wait for the connection or the next bytes lasts longer than
+    // stallTimeoutMs. Far above any real download: they only stop a broken or hostile server.
+    size_t maxBodySize = kMaxDownloadBody;
+    DWORD stallTimeoutMs = kDownloadStallMs;
     std::wstring saveFolder;     // where the callback saves the body
     std::wstring fileName;       // the name it saves it under
     std::wstring referer;        // Referer header (WinInet) when not empty

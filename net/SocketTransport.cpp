@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -132,11 +133,14 @@ CycleEnd ReceiveReply(SOCKET s, CMyHttpDownload* download, std::wstring& current
         }
         download->raw.CommitAppend(static_cast<size_t>(received));
         if (IHttpDownload* callback = download->callback) callback->OnProgress(download, 0, 0.0);
-        // A reply that never ends is cut off once it is longer than any reply the client accepts.
-        if (download->raw.Size() > static_cast<size_t>(kMaxReplyBody) + 65536) return CycleEnd::Failed;
+        // A reply that never ends is cut off once it is longer than any reply the job accepts.
+        if (download->raw.Size() > std::min<size_t>(download->maxBodySize, kMaxReplyBody) + kMaxReplyHeader) {
+            return CycleEnd::Failed;
+        }
 
         ReplyProgress progress = AdvanceReply(std::string_view(download->raw.Data(), download->raw.Size()), framing);
         download->statusCode = framing.statusCode;
+        if (framing.expectedLength > static_cast<long long>(download->maxBodySize)) return CycleEnd::Failed;
         if (framing.expectedLength > 0 && !reserved) {
             // The whole reply in one array: no copies while it grows. (This may move the array.)
             reserved = download->raw.Reserve(framing.bodyStart + static_cast<size_t>(framing.expectedLength) + kBlockSize);

@@ -16,6 +16,11 @@
 
 namespace {
 
+// A synchronous ping holds up the installation: a server that never answers, or answers without
+// end, costs it these few seconds at most. Its reply is a few bytes and is not read.
+constexpr DWORD kPingTimeoutMs = 5000;
+constexpr size_t kPingReplyLimit = 4096;
+
 std::wstring Base64OfAnsi(const std::wstring& text, Base64Buffers& buffers) {
     std::string ansi = WideToAnsi(text);
     if (ansi.empty()) return {};
@@ -53,6 +58,8 @@ void SendStatisticsPing(const std::wstring& from, const std::wstring& version, c
     std::wstring url = BuildStatisticsPingUrl(from, version, type, GetMacAddress(), CurrentTimeText());
     if (!asynchronous) {
         CHttpClient client;
+        client.SetTimeout(kPingTimeoutMs);
+        client.SetReplyLimit(kPingReplyLimit);
         std::wstring reply;
         client.Get(url, reply);
         return;

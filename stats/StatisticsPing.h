@@ -3,7 +3,8 @@
 #include <string>
 
 // Reports an event ("install", "new_install_success", "install_success", "start", "quietstart").
-// Synchronous: on the calling thread; asynchronous: as a download job. Failures are lost silently.
+// Synchronous: the caller waits a few seconds at most; asynchronous: as a download job. Failures
+// are lost silently.
 void SendStatisticsPing(const std::wstring& from, const std::wstring& version, const std::wstring& type,
                         bool asynchronous);
 

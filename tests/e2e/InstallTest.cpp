@@ -19,6 +19,7 @@
 #include "install/LinkPaths.h"
 #include "install/ProcessSearch.h"
 #include "install/ShellPaths.h"
+#include "net/HttpClient.h"
 #include "tests/win/HttpTestServer.h"
 #include "tests/win/TestSupport.h"
 
@@ -251,6 +252,35 @@ TEST_F(InstallTest, ADownloadedFileInstallsItself) {
     ASSERT_EQ(pings.size(), pingsBefore + 3);
     EXPECT_EQ(std::vector<std::string>(pings.end() - 3, pings.end()),
               (std::vector<std::string>{"install", "new_install_success", "install_success"}));
+}
+
+TEST_F(InstallTest, AHostileStatisticsServerDelaysTheInstallationAFewSecondsAtMost) {
+    // The three pings of a first install meet a reply that trickles for ever, one that announces
+    // 2 GB, and a redirect to itself.
+    HttpTestServer hostile;
+    REQUIRE_TEST_SERVER(hostile);
+    CHttpClient planner;
+    std::wstring answer;
+    ASSERT_EQ(planner.Get(hostile.Url(L"/hostile-plan?modes=trickle,huge-length,loop"), answer), CHttpClient::kOk);
+    ASSERT_EQ(answer, L"planned");
+    SetEnvironmentVariableW(kPlatformHostVariable, hostile.HostAndPort().c_str());
+    int pingsBefore = hostile.Requests("/count.do");
+
+    DWORD start = GetTickCount();
+    ProcessResult run = RunProcess(download, L"/s", 60000);
+    DWORD elapsed = GetTickCount() - start;
+    ASSERT_TRUE(run.finished) << "the installation hangs";
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_LT(elapsed, 30000u);
+    EXPECT_GE(hostile.Requests("/count.do") - pingsBefore, 3) << "every ping was tried";
+
+    EXPECT_EQ(ReadWholeFile(install + L"mrvnscmdone.exe"), ReadWholeFile(download));
+    EXPECT_EQ(ReadWholeFile(install + L"unists.exe"), ReadWholeFile(TestBinFolder() + L"unists.exe"));
+    EXPECT_EQ(ReadProfileText(install + L"static.ini", L"mrvn", L"inner", L""), L"1");
+    EXPECT_NE(ReadWholeFile(install + L"unist\\Unist.xml").find("<Name>mrvnscmdone</Name><Type>10</Type>"),
+              std::string::npos);
+    EXPECT_EQ(RegistryText(L"DisplayName"), L"Morvane");
+    EXPECT_EQ(ReadLink(desktop + L"\\Morvane.lnk").target, install + L"mrvnscmdone.exe");
 }
 
 TEST_F(InstallTest, ASecondRunKeepsTheInstalledCopyAndIsNoNewInstall) {

@@ -20,11 +20,21 @@ Routes (any method):
                         200; the body is the decoded bytes
   /truncated?size=N&send=M
                         announces N bytes, sends M of them and closes the connection
+Hostile replies (each ends when the client leaves, or after HOSTILE_SECONDS):
+  /huge-length          announces 2 GiB and sends bytes as fast as the client takes them
+  /endless-chunked      chunked reply whose chunks never end
+  /silence              reads the request and never answers
+  /trickle              headers announcing 1000 bytes, then one byte every 100 ms
+  /partial-head         "HTTP/1.1 200" without the end of its line, then silence
+  /loop[?...]           302 to the same target, for ever
+  /count.do             the statistics ping: each request takes the next behaviour of the plan set
+                        by /hostile-plan?modes=silence,huge-length,... (then "silence")
 A connection that opens with a TLS handshake is logged with the method "TLS" and closed.
 """
 import os
 import socket
 import sys
+import threading
 import time
 from http.server import BaseHTTPRequestHandler
 from urllib.parse import parse_qs, urlsplit
@@ -33,7 +43,13 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import platform_server  # noqa: E402  (one serving loop and JSON-lines log for every test server)
 
 MAX_BODY = 1 << 20
+HOSTILE_SECONDS = 30
+HOSTILE_MODES = ("huge-length", "endless-chunked", "silence", "trickle", "partial-head", "loop")
 PATTERN = bytes(i % 251 for i in range(251 * 4096))  # a whole number of periods: blocks join seamlessly
+
+
+PLAN = []  # behaviours of the next /count.do requests
+PLAN_LOCK = threading.Lock()
 
 
 class TestHandler(BaseHTTPRequestHandler):
@@ -105,12 +121,71 @@ class TestHandler(BaseHTTPRequestHandler):
             left -= len(piece)
         self.wfile.write(b"0\r\n\r\n")
 
+    def _hostile(self, mode):
+        """Misbehaves as mode says until the client gives up or the time runs out."""
+        self.close_connection = True
+        end = time.time() + HOSTILE_SECONDS
+        try:
+            if mode == "loop":
+                # A planned ping's loop marks its own hops, so that they take no further plan step.
+                marked = urlsplit(self.path).path == "/loop" or "&hop=1" in self.path
+                target = self.path if marked else self.path + "&hop=1"
+                self._send(302, b"moved", [("Location", target)])
+                self.close_connection = False
+                return
+            if mode == "huge-length":
+                self._send_head([("Content-Length", str(2 << 30))])
+                while time.time() < end:
+                    self.wfile.write(PATTERN[:65536])
+            elif mode == "endless-chunked":
+                self._send_head([("Transfer-Encoding", "chunked")])
+                piece = PATTERN[:65536]
+                while time.time() < end:
+                    self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            elif mode == "trickle":
+                self._send_head([("Content-Length", "1000")])
+                while time.time() < end:
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+                    time.sleep(0.1)
+            else:
+                if mode == "partial-head":
+                    self.wfile.write(b"HTTP/1.1 200")
+                    self.wfile.flush()
+                # Silence: wait until the client closes its end.
+                self.connection.settimeout(max(0.1, end - time.time()))
+                while self.connection.recv(4096):
+                    pass
+        except OSError:
+            pass
+
+    def _send_head(self, headers):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.flush()
+
     def _handle(self):
         body = self._read_body()
         parts = urlsplit(self.path)
         query = {k: v[-1] for k, v in parse_qs(parts.query, encoding="latin-1").items()}
         path = parts.path
-        if path.startswith("/echo"):
+        if path.lstrip("/") in HOSTILE_MODES:
+            self._record(0, body)
+            self._hostile(path.lstrip("/"))
+        elif path == "/hostile-plan":
+            self._record(200, body)
+            with PLAN_LOCK:
+                PLAN[:] = [m for m in query.get("modes", "").split(",") if m in HOSTILE_MODES]
+            self._send(200, b"planned")
+        elif path == "/count.do":
+            self._record(0, body)
+            with PLAN_LOCK:
+                mode = "loop" if query.get("hop") else PLAN.pop(0) if PLAN else "silence"
+            self._hostile(mode)
+        elif path.startswith("/echo"):
             self._record(200, body)
             head = "%s %s\r\n" % (self.command, self.path)
             head += "".join("%s: %s\r\n" % item for item in self.headers.items()) + "\r\n"

@@ -43,6 +43,14 @@ public:
         return count;
     }
 
+    // The number of logged lines that hold text (a marker of one test's requests).
+    int LinesWith(const std::string& text) const {
+        std::string log = Log();
+        int count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+        return count;
+    }
+
 private:
     std::wstring folder_;
     std::wstring base_;

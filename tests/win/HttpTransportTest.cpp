@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/HttpClient.h"
+#include "net/HttpRedirect.h"
 #include "net/MyHttpDownload.h"
 #include "net/WinInetTransport.h"
 #include "tests/win/HttpTestServer.h"
@@ -161,6 +162,36 @@ TEST(WinInetTransport, ReadsALargeBodyWholeWithOrWithoutItsLength) {
     }
 }
 
+// A job on a hostile server fails within its bounds instead of filling the memory or waiting for ever.
+TEST(WinInetTransport, AHostileServerFailsTheCycleWithinTheJobsBounds) {
+    HttpTestServer server;
+    REQUIRE_TEST_SERVER(server);
+    const struct {
+        const wchar_t* target;
+        DWORD withinMs;
+    } cases[] = {
+        {L"/huge-length", 1500},     // refused on its announced length
+        {L"/endless-chunked", 8000}, // cut once the body outgrows the bound
+        {L"/silence", 4000},         // no byte within the stall time
+        {L"/loop?from=job", 5000},   // a few redirects, then no more
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.target, c.target + wcslen(c.target)));
+        RecordingCallback callback;
+        CMyHttpDownload job(&callback);
+        job.maxBodySize = 4 << 20;
+        job.stallTimeoutMs = 1500;
+        DWORD start = GetTickCount();
+        EXPECT_FALSE(WinInetTransfer(&job, server.Url(c.target), L""));
+        EXPECT_LT(GetTickCount() - start, c.withinMs);
+        EXPECT_EQ(callback.failures, std::vector<bool>{true});
+        EXPECT_LE(job.body.Size(), job.maxBodySize);
+    }
+    int loops = server.LinesWith("loop?from=job\"");
+    EXPECT_GE(loops, 2);
+    EXPECT_LE(loops, 1 + kMaxHttpRedirects);
+}
+
 TEST(WinInetTransport, LeavesNoCopyInTheInternetCache) {
     HttpTestServer server;
     REQUIRE_TEST_SERVER(server);
@@ -219,10 +250,77 @@ TEST(HttpClient, ReportsATimeOut) {
     CHttpClient client;
     client.SetTimeout(500);
     std::wstring text = L"stale";
-    // A reply that stalls after its headers (a stall before them is a dropped connection to
-    // Wine's WinInet, 12030).
+    // A reply that stalls after its headers.
     EXPECT_EQ(client.Get(server.Url(L"/stall?seconds=3&part=body"), text), CHttpClient::kTimedOut);
     EXPECT_EQ(text, L"");
+}
+
+// A hostile or broken server costs the caller at most the time bound, and never more memory than
+// the reply bound: each of these once hung the caller for ever or ended the process.
+TEST(HttpClient, AHostileServerCostsBoundedTimeAndMemory) {
+    HttpTestServer server;
+    REQUIRE_TEST_SERVER(server);
+    constexpr DWORD kTimeout = 1500;
+    struct Case {
+        const wchar_t* target;
+        int result;       // -1: failed or timed out, whichever WinInet reports first
+        DWORD withinMs;   // the caller has its answer within this time
+    };
+    const Case cases[] = {
+        {L"/huge-length", CHttpClient::kFailed, 1000},      // refused on its announced length
+        {L"/endless-chunked", CHttpClient::kFailed, kTimeout + 1000}, // cut at the reply bound
+        {L"/silence", CHttpClient::kTimedOut, kTimeout + 1000},
+        {L"/trickle", CHttpClient::kTimedOut, kTimeout + 1000},       // every read gets a byte in time
+        {L"/partial-head", -1, kTimeout + 1000},
+        {L"/loop?from=client", CHttpClient::kFailed, kTimeout + 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.target, c.target + wcslen(c.target)));
+        CHttpClient client;
+        client.SetTimeout(kTimeout);
+        std::wstring text = L"stale";
+        DWORD start = GetTickCount();
+        int result = client.Get(server.Url(c.target), text);
+        DWORD elapsed = GetTickCount() - start;
+        if (c.result >= 0) {
+            EXPECT_EQ(result, c.result);
+        } else {
+            EXPECT_NE(result, CHttpClient::kOk);
+        }
+        EXPECT_LT(elapsed, c.withinMs);
+        EXPECT_EQ(text, L"");
+    }
+    // A redirect that leads to itself is followed a few times, not for ever.
+    int loops = server.LinesWith("loop?from=client\"");
+    EXPECT_GE(loops, 2);
+    EXPECT_LE(loops, 6);
+}
+
+TEST(HttpClient, FollowsAFewRedirectsAndBoundsTheReply) {
+    HttpTestServer server;
+    REQUIRE_TEST_SERVER(server);
+    CHttpClient client;
+    std::wstring text;
+    ASSERT_EQ(client.Get(server.Url(L"/redirect?to=/echo/followed"), text), CHttpClient::kOk);
+    EXPECT_EQ(text.substr(0, text.find(L"\r\n")), L"GET /echo/followed");
+
+    client.SetReplyLimit(10);
+    const struct {
+        const wchar_t* target;
+        int result;
+    } cases[] = {
+        {L"/text?bytes=0123456789", CHttpClient::kOk},
+        {L"/text?bytes=0123456789A", CHttpClient::kFailed},          // announced length too long
+        {L"/bytes?size=11&chunked=1", CHttpClient::kFailed},         // no length: counted as read
+        {L"/bytes?size=10&chunked=1", CHttpClient::kOk},
+    };
+    for (const auto& c : cases) {
+        text = L"stale";
+        EXPECT_EQ(client.Get(server.Url(c.target), text), c.result) << std::string(c.target, c.target + wcslen(c.target));
+        if (c.result != CHttpClient::kOk) EXPECT_EQ(text, L"");
+    }
+    ASSERT_EQ(client.Get(server.Url(L"/text?bytes=0123456789"), text), CHttpClient::kOk);
+    EXPECT_EQ(text, L"0123456789");
 }
 
 } // namespace

@@ -164,6 +164,32 @@ TEST_F(SocketTransportTest, FailuresWriteTheirLinesAndReportFailed) {
     EXPECT_TRUE(callback.completions[0].failed && callback.completions[1].failed);
 }
 
+// The hostile replies of the HTTP test server end a cycle at once, within the job's bounds.
+TEST_F(SocketTransportTest, AHostileServerFailsTheCycleWithinTheJobsBounds) {
+    HttpTestServer server;
+    ASSERT_TRUE(server.Available()) << "no test server: MORVANE_HTTP_SERVER names none";
+    const wchar_t* targets[] = {
+        L"/huge-length",     // announces more than the job takes
+        L"/endless-chunked", // its first chunk alone is longer than the job takes
+        L"/loop?from=socket",
+    };
+    for (const wchar_t* target : targets) {
+        SCOPED_TRACE(testing::Message() << std::string(target, target + wcslen(target)));
+        RecordingCallback recorder;
+        CMyHttpDownload job(&recorder);
+        job.maxBodySize = 1000;
+        DWORD start = GetTickCount();
+        EXPECT_FALSE(connectAndSendData(&job, server.Url(target), L""));
+        EXPECT_LT(GetTickCount() - start, 3000u);
+        ASSERT_EQ(recorder.completions.size(), 1u);
+        EXPECT_TRUE(recorder.completions[0].failed);
+        EXPECT_LE(job.raw.Size(), 1024u * 1024u);
+    }
+    int loops = server.LinesWith("loop?from=socket\"");
+    EXPECT_GE(loops, 2);
+    EXPECT_LE(loops, 21);
+}
+
 TEST_F(SocketTransportTest, DownloadJobsRunItWhenAsked) {
     RecordingCallback recorder;
     CMyHttpDownload* job = new CMyHttpDownload(&recorder);

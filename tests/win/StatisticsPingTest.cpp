@@ -62,6 +62,18 @@ TEST_F(StatisticsPingTest, AsynchronousPingsArriveThroughADownloadJob) {
     EXPECT_NE(line.find("\"from\": \"ZC99\""), std::string::npos) << line;
 }
 
+TEST_F(StatisticsPingTest, AServerThatNeverAnswersHoldsASynchronousPingAFewSecondsAtMost) {
+    // The HTTP test server reads a ping and then keeps silent, or misbehaves as planned.
+    HttpTestServer hostile;
+    REQUIRE_TEST_SERVER(hostile);
+    SetEnvironmentVariableW(kPlatformHostVariable, hostile.HostAndPort().c_str());
+    int before = hostile.Requests("/count.do");
+    DWORD start = GetTickCount();
+    SendStatisticsPing(L"abc", L"mrvn", L"install", false);
+    EXPECT_LT(GetTickCount() - start, 8000u);
+    EXPECT_EQ(hostile.Requests("/count.do"), before + 1) << "the ping went out";
+}
+
 TEST(ScrambleQuery, ShiftsReversesAndEscapes) {
     // base64("ab?") = "YWI/": reversed "/IWY", shifted "/JXZ", escaped "%2FJXZ".
     EXPECT_EQ(ScrambleQuery(L"ab?"), L"%2FJXZ");
