@@ -71,6 +71,11 @@ add_test(NAME win_tests COMMAND win_tests)
 add_test(NAME e2e_tests COMMAND e2e_tests)
 set_tests_properties(portable_tests win_tests e2e_tests PROPERTIES
   FIXTURES_REQUIRED "wine;display" TIMEOUT 300)
+# The tests that depend on the time zone, once more in a zone with daylight saving: Wine gives a
+# process the zone of its Unix TZ variable (a POSIX rule: no zone files needed).
+add_test(NAME win_tests_dst_zone COMMAND win_tests --gtest_filter=ZipExtractInZone.*)
+set_tests_properties(win_tests_dst_zone PROPERTIES FIXTURES_REQUIRED "wine;display" TIMEOUT 120
+  ENVIRONMENT "TZ=CET-1CEST,M3.5.0,M10.5.0/3;MORVANE_DST_ZONE=1")
 
 # Loopback servers of the tests: the stand-in platform (statistics pings, installation), the HTTP
 # test server (WinInet transport, download manager) and the scripted raw server (socket transport).

@@ -9,6 +9,7 @@
 #include "framework/Handles.h"
 #include "install/PathText.h"
 #include "install/ShellPaths.h"
+#include "net/ZipEntryName.h"
 
 namespace {
 
@@ -97,10 +98,15 @@ private:
     HANDLE file_;
 };
 
+// The daylight-saving rule in force on the date converted, not today's offset (which
+// LocalFileTimeToFileTime would apply): a summer time read in winter is otherwise an hour off.
 uint64_t LocalToUtc(uint64_t localTime) {
     FILETIME local{static_cast<DWORD>(localTime), static_cast<DWORD>(localTime >> 32)};
+    SYSTEMTIME localParts{}, utcParts{};
     FILETIME utc{};
-    if (!LocalFileTimeToFileTime(&local, &utc)) return localTime;
+    if (!FileTimeToSystemTime(&local, &localParts) ||
+        !TzSpecificLocalTimeToSystemTime(nullptr, &localParts, &utcParts) || !SystemTimeToFileTime(&utcParts, &utc))
+        return localTime;
     return static_cast<uint64_t>(utc.dwHighDateTime) << 32 | utc.dwLowDateTime;
 }
 
@@ -122,8 +128,7 @@ std::wstring FullPath(const std::wstring& path) {
     return full;
 }
 
-// True when full (already normalised) is the folder itself or lies below it. The check runs on
-// the normalised path, so whatever Windows makes of dots, spaces or device names is what is checked.
+// True when full (already normalised) is the folder itself or lies below it.
 bool LiesInside(const std::wstring& full, const std::wstring& folder) {
     std::wstring base = WithTrailingBackslash(FullPath(folder));
     if (base.size() < 2 || full.empty()) return false;
@@ -137,6 +142,50 @@ std::wstring BackslashesOnly(std::wstring path) {
     for (wchar_t& c : path)
         if (c == L'/') c = L'\\';
     return path;
+}
+
+// The full path of a relative name under the folder, or empty when Windows would not open it
+// there. GetFullPathNameW strips trailing dots and spaces only after it has resolved "." and
+// "..", so "...\f" comes out as "..\f" and climbs at the next normalisation (CreateFileW's own):
+// a name with any component Windows alters is refused, and the path checked must be one that
+// normalising again leaves as it is, so that the checked path is the one opened.
+std::wstring ConfinedPath(const std::wstring& folder, const std::wstring& name) {
+    if (!IsPlainRelativeName(std::u16string(name.begin(), name.end()))) return {};
+    std::wstring base = FullPath(folder);
+    if (base.empty()) return {};
+    std::wstring path = FullPath(WithTrailingBackslash(base) + BackslashesOnly(name));
+    if (path.empty() || FullPath(path) != path || !LiesInside(path, base)) return {};
+    return path;
+}
+
+// Creates every missing level of a folder and adds those it made to made, shallowest first.
+bool MakeFolder(const std::wstring& folder, std::vector<std::wstring>& made) {
+    std::vector<std::wstring> levels = FolderPrefixes(folder);
+    if (levels.empty()) return false;
+    for (const std::wstring& level : levels)
+        if (CreateDirectoryW(level.c_str(), nullptr)) made.push_back(level);
+    DWORD attributes = GetFileAttributesW(levels.back().c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Removes the folders an entry made, deepest first; one that holds something stays.
+void RemoveFolders(const std::vector<std::wstring>& made) {
+    for (auto level = made.rbegin(); level != made.rend(); ++level) RemoveDirectoryW(level->c_str());
+}
+
+constexpr DWORD kProtectingAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// CREATE_ALWAYS refuses to replace a read-only file, and a hidden or system one unless the new
+// file asks for the same: an earlier copy with those attributes could never be repaired. Returns
+// the attributes the file had, to put back if it is not replaced after all; 0 when none were cleared.
+DWORD ClearProtectingAttributes(const std::wstring& file) {
+    DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        !(attributes & kProtectingAttributes))
+        return 0;
+    DWORD cleared = attributes & ~kProtectingAttributes;
+    if (!SetFileAttributesW(file.c_str(), cleared ? cleared : FILE_ATTRIBUTE_NORMAL)) return 0;
+    return attributes;
 }
 
 } // namespace
@@ -216,45 +265,58 @@ uint32_t ExtractEntryTo(ZipHandle archive, int index, const std::wstring& name, 
     if (index < 0) return Finish(kZipBadArguments);
     ZipEntryDescription entry;
     if (uint32_t result = DescribeEntry(archive, index, entry)) return result;
-    const std::wstring& base = archive->baseFolder;
     bool absolute = !confined && IsAbsolute(name);
-    std::wstring target = BackslashesOnly(absolute ? name : base + name);
+    std::wstring target = absolute ? FullPath(BackslashesOnly(name)) : ConfinedPath(archive->baseFolder, name);
+    if (target.empty()) return Finish(kZipCannotOpen);
 
     // A name that ends in a separator is a folder even when its attributes do not say so.
-    if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) || (!name.empty() && IsSeparator(name.back()))) {
-        std::wstring folder = FullPath(target);
-        if (folder.empty() || (!absolute && !LiesInside(folder, base))) return Finish(kZipCannotOpen);
-        return Finish(CreateFolderPath(folder) ? kZipOk : kZipCannotOpen);
-    }
+    if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) || (!name.empty() && IsSeparator(name.back())))
+        return Finish(CreateFolderPath(target) ? kZipOk : kZipCannotOpen);
 
-    std::wstring file = FullPath(target);
-    if (file.empty() || (!absolute && !LiesInside(file, base))) return Finish(kZipCannotOpen);
-    // Entries of one folder follow each other: remember the folder known to exist, so that a
-    // file costs no look-up of its folder.
-    std::wstring folder = FolderOfPath(file);
-    if (folder != archive->existingFolder) {
-        if (!absolute && !PathExists(base)) CreateFolderPath(BackslashesOnly(base));
-        if (!folder.empty() && !PathExists(folder)) CreateFolderPath(folder);
-        archive->existingFolder = folder;
-    }
-
-    // Refused before the target is touched: an existing file stays as it was.
+    // Refused before anything is made or touched: no folder appears for the entry, and an
+    // existing file stays as it was.
     if (uint32_t result = archive->reader.CheckEntryData(index)) return Finish(result);
 
-    DWORD attributes = entry.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                           FILE_ATTRIBUTE_ARCHIVE);
-    ScopedFile output(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    // Entries of one folder follow each other: remember the folder known to exist, so that a
+    // file costs no look-up of its folder.
+    std::vector<std::wstring> made;
+    std::wstring folder = FolderOfPath(target);
+    if (folder != archive->existingFolder) {
+        if (!folder.empty() && !PathExists(folder)) MakeFolder(folder, made);
+        archive->existingFolder = folder;
+    }
+    auto fail = [&](uint32_t result) {
+        if (!made.empty()) {
+            RemoveFolders(made);
+            archive->existingFolder.clear();
+        }
+        return Finish(result);
+    };
+
+    DWORD previous = ClearProtectingAttributes(target);
+    DWORD attributes = entry.attributes & (kProtectingAttributes | FILE_ATTRIBUTE_ARCHIVE);
+    ScopedFile output(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!output) return Finish(kZipCannotOpen);
+    if (!output) {
+        if (previous) SetFileAttributesW(target.c_str(), previous);
+        return fail(kZipCannotOpen);
+    }
     CFileSink sink(output.Get());
     if (uint32_t result = archive->reader.ExtractData(index, sink)) {
         // Half-written data must not pass for the file: it goes.
         output.Reset();
-        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(file.c_str());
-        return Finish(result);
+        SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(target.c_str());
+        return fail(result);
     }
     SetFileTime(output.Get(), &entry.creationTime, &entry.accessTime, &entry.modificationTime);
+    output.Reset();
+    // Replacing a file keeps its attributes on some systems (Wine), whatever CreateFileW was
+    // asked for: the entry's are set once the data is in.
+    DWORD now = GetFileAttributesW(target.c_str());
+    if (now != INVALID_FILE_ATTRIBUTES && (now & kProtectingAttributes) != (attributes & kProtectingAttributes))
+        SetFileAttributesW(target.c_str(), (now & ~kProtectingAttributes) | (attributes & kProtectingAttributes) |
+                                               FILE_ATTRIBUTE_ARCHIVE);
     return Finish(kZipOk);
 }
 

@@ -29,7 +29,11 @@ ZipHandle OpenArchive(const std::wstring& path);
 uint32_t SetExtractFolder(ZipHandle archive, const std::wstring& folder);
 uint32_t DescribeEntry(ZipHandle archive, int index, ZipEntryDescription& description);
 // Extracts the entry to name: a relative name is taken under the extract folder and must stay
-// inside it; an absolute one is used as it is. A file whose data fails half-way is deleted.
+// inside it, with every component one that Windows takes as written (IsPlainRelativeName); an
+// absolute one is used as it is. An entry that can be refused from its headers (encrypted,
+// inconsistent) is refused before anything is made; a file whose data fails half-way is deleted,
+// with the folders made for it. An existing file is replaced even when it is read-only, hidden
+// or system.
 uint32_t ExtractEntry(ZipHandle archive, int index, const std::wstring& name);
 uint32_t CloseArchive(ZipHandle archive);
 uint32_t LastZipResult();

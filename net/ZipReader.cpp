@@ -40,10 +40,6 @@ bool ReadExactly(IZipByteSource& source, uint64_t offset, void* buffer, size_t l
     return length == 0 || source.ReadAt(offset, buffer, length) == length;
 }
 
-bool StartsWith(const std::u16string& text, const char16_t* prefix) {
-    return text.compare(0, std::char_traits<char16_t>::length(prefix), prefix) == 0;
-}
-
 // Days from 1970-01-01 to a civil date (proleptic Gregorian).
 int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day) {
     year -= month <= 2;
@@ -97,40 +93,6 @@ struct InflateStream {
 };
 
 } // namespace
-
-std::u16string SanitizeEntryName(std::u16string name) {
-    static const char16_t* const climbs[] = {u"\\..\\", u"\\../", u"/../", u"/..\\"};
-    for (bool changed = true; changed;) {
-        changed = false;
-        // Any character before a colon, not only a letter: the extractor takes a name with a colon
-        // in second place as a path of its own.
-        if (name.size() >= 2 && name[1] == u':') {
-            name.erase(0, 2);
-            changed = true;
-        }
-        if (!name.empty() && (name[0] == u'\\' || name[0] == u'/')) {
-            name.erase(0, 1);
-            changed = true;
-        }
-        // A leading ".." component would climb above the folder the name is taken under.
-        if (StartsWith(name, u"../") || StartsWith(name, u"..\\")) {
-            name.erase(0, 3);
-            changed = true;
-        } else if (name == u"..") {
-            name.clear();
-            changed = true;
-        }
-        for (const char16_t* climb : climbs) {
-            size_t at = name.find(climb);
-            if (at != std::u16string::npos) {
-                name.erase(0, at + 4);
-                changed = true;
-                break;
-            }
-        }
-    }
-    return name;
-}
 
 uint32_t EntryAttributes(uint16_t versionMadeBy, uint32_t externalAttributes) {
     switch (versionMadeBy >> 8) {
@@ -277,6 +239,9 @@ uint32_t CZipReader::ReadEntry(int index, ZipEntryInfo& info, EntryData& data) {
     if (localGot < kLocalHeaderSize) return kZipCorruptHeader;
     if (Read32(local) != kLocalSignature) return kZipCorruptHeader;
     uint16_t localFlags = Read16(local + 6);
+    // Either header saying so makes the entry encrypted: reading its data as plain would only fail
+    // after the target was opened.
+    data.encrypted = ((data.flags | localFlags) & kFlagEncrypted) != 0;
     uint16_t localMethod = Read16(local + 8);
     if (localMethod != data.method || (data.method != kMethodStored && data.method != kMethodDeflate))
         return kZipCorruptHeader;
@@ -355,7 +320,11 @@ uint32_t CZipReader::DescribeEntry(int index, ZipEntryInfo& info) {
 uint32_t CZipReader::CheckEntryData(int index) {
     ZipEntryInfo info;
     if (uint32_t result = DescribeEntry(index, info)) return result;
-    return (describedData_.flags & kFlagEncrypted) ? kZipEncrypted : kZipOk;
+    if (describedData_.encrypted) return kZipEncrypted;
+    // Stored data is copied as it is: sizes that differ can never give the promised file.
+    if (describedData_.method == kMethodStored && describedData_.compressedSize != describedData_.uncompressedSize)
+        return kZipInflateFailed;
+    return kZipOk;
 }
 
 uint32_t CZipReader::ExtractData(int index, IZipSink& sink) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "net/ZipEntryName.h"
+
 // Result codes (the Windows side keeps the last one process-wide).
 constexpr uint32_t kZipOk = 0;
 constexpr uint32_t kZipCannotOpen = 0x200;      // archive missing or not a zip, target not creatable
@@ -70,15 +72,17 @@ public:
     // Index -1 gives the entry count in info.index; asking again for the last index described
     // returns the remembered description.
     uint32_t DescribeEntry(int index, ZipEntryInfo& info);
-    // kZipEncrypted for an entry whose data cannot be read; lets a caller refuse before it
-    // touches the target.
+    // What can be known about the data before reading it: kZipEncrypted when either header
+    // flags the entry as encrypted, kZipInflateFailed for stored data whose two sizes differ.
+    // Lets a caller refuse before it touches the target.
     uint32_t CheckEntryData(int index);
     // Writes the entry's data to the sink in blocks of kZipBlockSize and checks its size and CRC-32.
     uint32_t ExtractData(int index, IZipSink& sink);
 
 private:
     struct EntryData {
-        uint16_t flags = 0;
+        uint16_t flags = 0;     // the central header's
+        bool encrypted = false; // flagged by the central or the local header
         uint16_t method = 0;
         uint32_t crc = 0;
         uint32_t compressedSize = 0;
@@ -106,10 +110,6 @@ private:
     std::vector<uint8_t> inputBlock_;
 };
 
-// The name rules, repeated until nothing changes: drop a leading drive letter and colon, a
-// leading "\" or "/", a leading ".." component, and everything up to the first "\..\", "\../",
-// "/../" or "/..\". The result never leads above the folder it is taken under.
-std::u16string SanitizeEntryName(std::u16string name);
 // Attributes from the host byte of version-made-by and the external attributes.
 uint32_t EntryAttributes(uint16_t versionMadeBy, uint32_t externalAttributes);
 // A DOS date and time as a FILETIME count, in the time zone they were written in.

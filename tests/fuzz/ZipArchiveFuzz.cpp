@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the zip reader as an archive: the end-record search, the directory,
-// local headers, names, times and the data of every entry (into a sink that only counts).
+// local headers, names (which must come out plain), times and the data of every entry (into a
+// sink that only counts).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -55,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (name == u".." || name.rfind(u"../", 0) == 0 || name.rfind(u"..\\", 0) == 0) __builtin_trap();
         for (const char16_t* climb : {u"/../", u"\\..\\", u"/..\\", u"\\../"})
             if (name.find(climb) != std::u16string::npos) __builtin_trap();
+        // Nor has a component that Windows would alter on opening ("...", "a.", "b "): the
+        // extractor's own check would then refuse a name the sanitising let through.
+        if (!IsPlainRelativeName(name)) __builtin_trap();
         CCountingSink sink;
         if (reader.ExtractData(i, sink) == kZipOk && sink.total != static_cast<uint32_t>(info.uncompressedSize))
             __builtin_trap();

@@ -83,12 +83,71 @@ TEST(ZipNames, SanitisedNamesStayBelowTheFolder) {
         {u"C:C:\\/..\\x", u"x"},
         {u"\\\\server\\share\\x", u"server\\share\\x"},
         {u"a\\..\\b/../c", u"c"},
-        {u"a/..", u"a/.."},              // ends in the folder itself: harmless
-        {u"...\\x", u"...\\x"},
+        {u"a/..", u"a/"},                // ends in the folder itself
         {u"..x/y", u"..x/y"},
-        {u"x..\\y", u"x..\\y"},
+        {u"a/b/", u"a/b/"},              // a folder keeps its trailing separator
+        // Components that Windows alters when it opens the path: trailing dots and spaces go, and
+        // one of dots only would become "..".
+        {u"...\\x", u"x"},
+        {u".../x", u"x"},
+        {u".../.../x", u"x"},
+        {u"...\\...\\...\\x", u"x"},
+        {u"....//x", u"x"},
+        {u"d/.../.../x", u"d/x"},
+        {u"d\\...\\x", u"d\\x"},
+        {u"../.../x", u"x"},             // mixed with "..": both kinds go
+        {u".../../x", u"x"},
+        {u"...\\..\\x", u"x"},
+        {u".../..\\x", u"x"},
+        {u"... /x", u"x"},               // with spaces
+        {u". ./x", u"x"},
+        {u"e\\.. .\\x", u"e\\x"},
+        {u" /x", u"x"},
+        {u"x..\\y", u"x\\y"},
+        {u"f. /g../h. ", u"f/g/h"},
+        {u"./x", u"x"},
+        {u"a//b", u"a/b"},
+        {u"a/...", u"a/"},
+        {u"...", u""},
+        {u".../C:/x", u"x"},             // a drive brought to the front by the cleaning
+        {u".../\\x", u"x"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Utf8(SanitizeEntryName(c.stored)), Utf8(c.sanitised)) << Utf8(c.stored);
+    for (const Case& c : cases) {
+        std::u16string sanitised = SanitizeEntryName(c.stored);
+        EXPECT_EQ(Utf8(sanitised), Utf8(c.sanitised)) << Utf8(c.stored);
+        EXPECT_TRUE(IsPlainRelativeName(sanitised)) << Utf8(c.stored);
+    }
+}
+
+TEST(ZipNames, PlainRelativeNamesAreTakenAsWritten) {
+    struct Case {
+        const char16_t* name;
+        bool plain;
+    } cases[] = {
+        {u"a.txt", true},
+        {u"a/b\\c.txt", true},
+        {u"dir/", true},
+        {u"", true},                     // the folder itself
+        {u"..x/.y/a.b", true},
+        {u" lead", true},                // Windows keeps leading spaces
+        {u"..", false},
+        {u"../x", false},
+        {u"a/../x", false},
+        {u".", false},
+        {u"./x", false},
+        {u"...", false},
+        {u"...\\x", false},
+        {u"a/.../x", false},
+        {u"a. /x", false},
+        {u"a/x.", false},
+        {u"a/x ", false},
+        {u"a//x", false},
+        {u"/x", false},
+        {u"\\x", false},
+        {u"C:x", false},
+        {u"C:\\x", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsPlainRelativeName(c.name), c.plain) << Utf8(c.name);
 }
 
 TEST(ZipNames, AttributesByHostSystem) {
@@ -296,12 +355,25 @@ TEST(ZipEntries, DataFaults) {
     invalidArchive[8] = 8; // local method: deflate
     invalidArchive[invalidArchive.find("PK\x01\x02") + 10] = 8;
 
+    // The builder flags both headers; either one alone is enough to refuse the entry.
+    std::string localOnly = BuildZip({encrypted});
+    localOnly[localOnly.find("PK\x01\x02") + 8] = 0;
+    std::string centralOnly = BuildZip({encrypted});
+    centralOnly[6] = 0;
+    ZipBuildEntry storedSizes{.name = "z", .data = text, .method = 0};
+    std::string sizesDiffer = BuildZip({storedSizes});
+    sizesDiffer[18] ^= 1; // compressed size, in both headers
+    sizesDiffer[sizesDiffer.find("PK\x01\x02") + 20] ^= 1;
+
     struct Case {
         const char* what;
         std::string archive;
         uint32_t result;
     } cases[] = {
         {"encrypted", BuildZip({encrypted}), kZipEncrypted},
+        {"encrypted in the local header only", localOnly, kZipEncrypted},
+        {"encrypted in the central header only", centralOnly, kZipEncrypted},
+        {"stored with two sizes", sizesDiffer, kZipInflateFailed},
         {"deflate cut short", BuildZip({truncated}), kZipInflateFailed},
         {"deflate CRC mismatch", BuildZip({wrongCrc}), kZipInflateFailed},
         {"stored CRC mismatch", BuildZip({wrongCrcStored}), kZipInflateFailed},
@@ -325,11 +397,19 @@ TEST(ZipEntries, DataFaults) {
     CStringSink sink;
     EXPECT_EQ(reader.ExtractData(0, sink), kZipReadFailed);
 
-    // An encrypted entry is refused before any data is read.
-    CMemorySource encryptedSource(BuildZip({encrypted}));
-    CZipReader encryptedReader(encryptedSource);
-    ASSERT_EQ(encryptedReader.Open(), kZipOk);
-    EXPECT_EQ(encryptedReader.CheckEntryData(0), kZipEncrypted);
+    // Entries refused from their headers alone, before any data is read: the extractor asks
+    // before it touches the target.
+    const Case checked[] = {
+        cases[0], cases[1], cases[2], cases[3],
+        {"intact", BuildZip({{.name = "p", .data = text}}), kZipOk},
+        {"deflate cut short: known only from the data", BuildZip({truncated}), kZipOk},
+    };
+    for (const Case& c : checked) {
+        CMemorySource checkedSource(c.archive);
+        CZipReader checkedReader(checkedSource);
+        ASSERT_EQ(checkedReader.Open(), kZipOk) << c.what;
+        EXPECT_EQ(checkedReader.CheckEntryData(0), c.result) << c.what;
+    }
 }
 
 TEST(ZipEntries, ExtendedTimestampBlock) {
@@ -453,7 +533,9 @@ TEST_F(ZipFixtures, HostileNamesAreSanitised) {
     std::set<std::string> names;
     for (const ZipEntryInfo& info : walked.entries) names.insert(Utf8(info.name));
     std::set<std::string> expected{"x1.txt", "x2.txt", "x3.txt", "x4.txt", "b5.txt", "y6.txt", "x7.txt",
-                                   "x8.txt", "x9.txt", "x10.txt", "server\\share\\x11.txt", "ok/inside.txt"};
+                                   "x8.txt", "x9.txt", "x10.txt", "server\\share\\x11.txt", "ok/inside.txt",
+                                   "x12.txt", "x13.txt", "d/x14.txt", "x15.txt", "x16.txt", "x17.txt",
+                                   "e\\x18.txt", "f/g/x19.txt", "x20.txt"};
     EXPECT_EQ(names, expected);
 }
 

@@ -55,6 +55,10 @@ HOSTILE = [
     "../../x1.txt", "..\\..\\x2.txt", "C:\\x3.txt", "/x4.txt", "a/../b5.txt", "x/../../y6.txt",
     "..\\x7.txt", "../x8.txt", "d/../../../x9.txt", "c:/../x10.txt", "\\\\server\\share\\x11.txt",
     "ok/inside.txt",
+    # Components that Windows alters on opening: dots only (it makes ".." of "..."), trailing dots
+    # and spaces; alone, repeated, mixed with "..", with both separators.
+    "...\\x12.txt", ".../.../x13.txt", "d/.../.../x14.txt", "..\\...\\x15.txt", "... /x16.txt",
+    ".../..\\x17.txt", "e\\.. .\\x18.txt", "f. /g../x19.txt. ", "....\\....\\....\\x20.txt",
 ]
 
 
