@@ -35,12 +35,11 @@ bool ParseType(const std::wstring& text, int& type) {
 
 } // namespace
 
-std::vector<__UNISTINFO> ReadUninstallList(const std::wstring& file) {
-    std::vector<__UNISTINFO> records;
+bool ReadUninstallList(const std::wstring& file, std::vector<__UNISTINFO>& records) {
     ComPtr<IXMLDOMDocument> document;
     if (FAILED(CoCreateInstance(kDomDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
                                 reinterpret_cast<void**>(&document))) || !document) {
-        return records;
+        return false;
     }
     document->put_async(VARIANT_FALSE);
     document->put_validateOnParse(VARIANT_FALSE);
@@ -53,13 +52,21 @@ std::vector<__UNISTINFO> ReadUninstallList(const std::wstring& file) {
     VARIANT_BOOL loaded = VARIANT_FALSE;
     HRESULT result = document->load(source, &loaded);
     VariantClear(&source);
-    if (FAILED(result) || loaded != VARIANT_TRUE) return records;
+    if (FAILED(result) || loaded != VARIANT_TRUE) return false;
+
+    // A list always has its "unist" root, even when it holds no record.
+    ComPtr<IXMLDOMElement> root;
+    if (document->get_documentElement(&root) != S_OK || !root) return false;
+    BSTR rootName = nullptr;
+    bool isList = SUCCEEDED(root->get_tagName(&rootName)) && rootName && std::wstring(rootName) == L"unist";
+    SysFreeString(rootName);
+    if (!isList) return false;
 
     BSTR query = SysAllocString(L"/unist/Node");
     ComPtr<IXMLDOMNodeList> nodes;
     result = document->selectNodes(query, &nodes);
     SysFreeString(query);
-    if (FAILED(result) || !nodes) return records;
+    if (FAILED(result) || !nodes) return false;
 
     long count = 0;
     nodes->get_length(&count);
@@ -71,5 +78,5 @@ std::vector<__UNISTINFO> ReadUninstallList(const std::wstring& file) {
         if (record.Name.empty() || !ParseType(ChildText(node.Get(), L"Type"), record.Type)) continue;
         records.push_back(record);
     }
-    return records;
+    return true;
 }

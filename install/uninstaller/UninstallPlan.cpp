@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "install/LinkPaths.h"
+
 namespace {
 
 wchar_t FoldCase(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
@@ -16,15 +18,30 @@ bool EqualIgnoringCase(std::wstring_view a, std::wstring_view b) {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-bool IsLink(std::wstring_view path) {
-    return path.size() > 4 && EqualIgnoringCase(path.substr(path.size() - 4), L".lnk");
+// The names the installation gives its files in the install folder.
+constexpr wchar_t kInstalledName[] = L"mrvnscmdone.exe";
+constexpr wchar_t kSettingsName[] = L"static.ini";
+constexpr wchar_t kListFolderName[] = L"unist";
+
+std::wstring Child(std::wstring_view folder, std::wstring_view name) {
+    std::wstring path(folder);
+    if (!path.empty() && path.back() != L'\\') path += L'\\';
+    return path + std::wstring(name);
 }
 
-// Directly inside folder, not in a subfolder of it.
-bool IsDirectlyIn(std::wstring_view path, std::wstring_view folder) {
-    if (!IsBelow(path, folder)) return false;
-    std::wstring base = NormalizePath(folder);
-    return path.find(L'\\', base.size() + 1) == std::wstring_view::npos;
+std::wstring ClientGroup(const UninstallPlaces& places) { return Child(places.programGroup, L"Morvane"); }
+
+// Outside the install folder only the links the installation makes, by their fixed names.
+bool IsOwnLinkOutside(std::wstring_view path, const UninstallPlaces& places) {
+    const std::wstring candidates[] = {
+        Child(ClientGroup(places), kLinkName),
+        Child(ClientGroup(places), kUninstallerLinkName),
+        Child(places.desktop, kLinkName),
+    };
+    for (const std::wstring& candidate : candidates) {
+        if (IsSamePath(path, candidate)) return true;
+    }
+    return false;
 }
 
 void AddOnce(std::vector<UninstallStep>& steps, UninstallStep step) {
@@ -78,6 +95,48 @@ bool IsBelow(std::wstring_view path, std::wstring_view folder) {
            EqualIgnoringCase(path.substr(0, base.size()), base);
 }
 
+std::wstring PathFromFinalPath(std::wstring_view finalPath) {
+    constexpr std::wstring_view kUnc = L"\\\\?\\UNC\\";
+    constexpr std::wstring_view kLocal = L"\\\\?\\";
+    if (finalPath.size() > kUnc.size() && EqualIgnoringCase(finalPath.substr(0, kUnc.size()), kUnc)) {
+        return NormalizePath(L"\\\\" + std::wstring(finalPath.substr(kUnc.size())));
+    }
+    if (finalPath.size() > kLocal.size() && finalPath.substr(0, kLocal.size()) == kLocal) {
+        std::wstring_view rest = finalPath.substr(kLocal.size());
+        // Only a drive path: a volume name ("Volume{...}") has no place to compare with.
+        if (rest.size() < 2 || rest[1] != L':') return {};
+        return NormalizePath(rest);
+    }
+    return NormalizePath(finalPath);
+}
+
+bool IsSamePath(std::wstring_view a, std::wstring_view b) {
+    std::wstring left = NormalizePath(a), right = NormalizePath(b);
+    return !left.empty() && EqualIgnoringCase(left, right);
+}
+
+std::wstring OwningFolder(std::wstring_view path, const UninstallPlaces& places) {
+    std::wstring normalized = NormalizePath(path);
+    if (normalized.empty()) return {};
+    if (IsBelow(normalized, places.installFolder)) return NormalizePath(places.installFolder);
+    if (IsOwnLinkOutside(normalized, places)) return NormalizePath(FolderWithoutBackslash(normalized));
+    return {};
+}
+
+std::vector<__UNISTINFO> InstallationRecords(const UninstallPlaces& places) {
+    return {
+        {Child(places.installFolder, kInstalledName), kUnistFile},
+        {kLinkName, kUnistPinnedLink},
+        {Child(places.quickLaunch, kLinkName), kUnistPinnedLink},
+        {Child(ClientGroup(places), kLinkName), kUnistFile},
+        {Child(places.desktop, kLinkName), kUnistFile},
+        {Child(ClientGroup(places), kUninstallerLinkName), kUnistFile},
+        {kUninstallKeyName, kUnistRegistryKey},
+        {Child(places.installFolder, kSettingsName), kUnistFile},
+        {Child(places.installFolder, kListFolderName), kUnistFolder},
+    };
+}
+
 std::vector<UninstallStep> PlanUninstall(const std::vector<__UNISTINFO>& records, const UninstallPlaces& places) {
     std::vector<UninstallStep> files, folders, keys;
     for (const __UNISTINFO& record : records) {
@@ -85,23 +144,20 @@ std::vector<UninstallStep> PlanUninstall(const std::vector<__UNISTINFO>& records
         case kUnistFile: {
             std::wstring path = NormalizePath(record.Name);
             if (path.empty()) break;
-            bool ours = IsBelow(path, places.installFolder) || IsBelow(path, places.programGroup) ||
-                        (IsLink(path) && (IsDirectlyIn(path, places.desktop) || IsDirectlyIn(path, places.quickLaunch)));
-            if (ours) AddOnce(files, {UninstallStepKind::DeleteFile, path});
+            if (IsBelow(path, places.installFolder) || IsOwnLinkOutside(path, places)) {
+                AddOnce(files, {UninstallStepKind::DeleteFile, path});
+            }
             break;
         }
         case kUnistPinnedLink: {
-            bool bare = !record.Name.empty() && record.Name.find_first_of(L"\\/:") == std::wstring::npos &&
-                        record.Name != L"..";
-            if (bare) {
-                std::wstring path = NormalizePath(places.installFolder + L"\\" + record.Name);
-                if (!path.empty() && IsLink(path) && IsDirectlyIn(path, places.installFolder)) {
-                    AddOnce(files, {UninstallStepKind::UnpinAndDeleteLink, path});
-                }
+            // The taskbar link by its bare name in the install folder, or the quick-launch link.
+            if (record.Name == kLinkName) {
+                std::wstring path = NormalizePath(Child(places.installFolder, kLinkName));
+                if (!path.empty()) AddOnce(files, {UninstallStepKind::UnpinAndDeleteLink, path});
                 break;
             }
             std::wstring path = NormalizePath(record.Name);
-            if (!path.empty() && IsLink(path) && IsDirectlyIn(path, places.quickLaunch)) {
+            if (!path.empty() && IsSamePath(path, Child(places.quickLaunch, kLinkName))) {
                 AddOnce(files, {UninstallStepKind::DeleteFile, path});
             }
             break;
@@ -121,6 +177,11 @@ std::vector<UninstallStep> PlanUninstall(const std::vector<__UNISTINFO>& records
     }
     std::vector<UninstallStep> steps = std::move(files);
     steps.insert(steps.end(), folders.begin(), folders.end());
+    // The client's group, then the platform's group around it, each only once it is empty.
+    for (const std::wstring& group : {ClientGroup(places), places.programGroup}) {
+        std::wstring path = NormalizePath(group);
+        if (!path.empty()) steps.push_back({UninstallStepKind::RemoveEmptyFolder, path});
+    }
     steps.insert(steps.end(), keys.begin(), keys.end());
     return steps;
 }

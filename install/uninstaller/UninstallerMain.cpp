@@ -1,5 +1,6 @@
 // The uninstaller "unists.exe": undoes what the installation recorded in "unist\Unist.xml" beside
-// it. Asks once for confirmation unless started with "/s".
+// it. Asks once for confirmation unless started with "/s". Exit code 0 when everything went, 1 when
+// the user declined, 2 when something could not be removed (the uninstaller and its entry stay).
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -13,6 +14,8 @@
 #include "install/ProcessSearch.h"
 #include "install/ShellPaths.h"
 #include "install/uninstaller/UninstallListReader.h"
+#include "install/uninstaller/OwnedRemoval.h"
+#include "install/uninstaller/SelfRemoval.h"
 #include "install/uninstaller/UninstallPlan.h"
 
 namespace {
@@ -30,71 +33,80 @@ bool HasSilentSwitch() {
     return silent;
 }
 
-void DeleteTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry;
-    ScopedFind search(FindFirstFileW((folder + L"\\*").c_str(), &entry));
-    if (search) {
-        do {
-            std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring path = folder + L"\\" + name;
-            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-                DeleteTree(path);
-            } else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveDirectoryW(path.c_str()); // a link to elsewhere: only the link goes
-            } else {
-                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(path.c_str());
+std::wstring SystemFolder() {
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    return system;
+}
+
+// What could not be removed goes to standard output when the starter gave one (a script or a test).
+void Report(const wchar_t* why, const std::wstring& path) {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
+    std::wstring line = std::wstring(why) + L": " + path + L"\r\n";
+    int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return;
+    std::string text(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), text.data(), size, nullptr, nullptr);
+    DWORD written = 0;
+    WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+bool Done(RemovalResult result, const std::wstring& path) {
+    if (result == RemovalResult::Refused) Report(L"not removed, it lies elsewhere", path);
+    if (result == RemovalResult::Failed) Report(L"not removed", path);
+    return result == RemovalResult::Removed || result == RemovalResult::Absent;
+}
+
+// Runs the plan; false when anything it names is still there. The uninstall entry is removed only
+// after everything else went, so an incomplete uninstall can be run again from the same entry.
+bool Run(const std::vector<UninstallStep>& steps, const UninstallPlaces& places) {
+    bool complete = true;
+    for (const UninstallStep& step : steps) {
+        switch (step.kind) {
+        case UninstallStepKind::DeleteFile:
+        case UninstallStepKind::DeleteFolder:
+            complete &= Done(RemoveOwnedItem(step.path, RealFolderLocation(OwningFolder(step.path, places))), step.path);
+            break;
+        case UninstallStepKind::UnpinAndDeleteLink: {
+            std::wstring owned = RealFolderLocation(OwningFolder(step.path, places));
+            if (IsOwnedItem(step.path, owned)) {
+                ShellExecuteW(nullptr, L"taskbarunpin", step.path.c_str(), nullptr, nullptr, SW_HIDE);
             }
-        } while (FindNextFileW(search.Get(), &entry));
+            complete &= Done(RemoveOwnedItem(step.path, owned), step.path);
+            break;
+        }
+        case UninstallStepKind::RemoveEmptyFolder:
+            // Another program's links keep the folder: not a failure.
+            RemoveOwnedEmptyFolder(step.path, RealFolderLocation(FolderWithoutBackslash(step.path)));
+            break;
+        case UninstallStepKind::DeleteUninstallKey: {
+            if (!complete) break;
+            LSTATUS status = RegDeleteKeyW(HKEY_CURRENT_USER, (std::wstring(kUninstallKeyParent) + step.path).c_str());
+            if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
+                Report(L"not removed", L"HKEY_CURRENT_USER\\" + std::wstring(kUninstallKeyParent) + step.path);
+                complete = false;
+            }
+            break;
+        }
+        }
     }
-    search.Reset();
-    RemoveDirectoryW(folder.c_str());
-}
-
-void RemoveFile(const std::wstring& path) {
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(path.c_str());
-}
-
-void Run(const UninstallStep& step) {
-    switch (step.kind) {
-    case UninstallStepKind::DeleteFile:
-        RemoveFile(step.path);
-        break;
-    case UninstallStepKind::UnpinAndDeleteLink:
-        ShellExecuteW(nullptr, L"taskbarunpin", step.path.c_str(), nullptr, nullptr, SW_HIDE);
-        RemoveFile(step.path);
-        break;
-    case UninstallStepKind::DeleteFolder:
-        DeleteTree(step.path);
-        break;
-    case UninstallStepKind::DeleteUninstallKey:
-        RegDeleteKeyW(HKEY_CURRENT_USER, (std::wstring(kUninstallKeyParent) + step.path).c_str());
-        break;
-    }
+    return complete;
 }
 
 // A running program cannot delete its own file: a hidden command processor waits for this process
 // to end, then removes the uninstaller and the install folders when they are empty.
-void RemoveSelfAfterExit(const std::wstring& self, const std::wstring& installFolder) {
-    std::wstring folder = installFolder.substr(0, installFolder.size() - 1);
-    wchar_t system[MAX_PATH];
-    GetSystemDirectoryW(system, MAX_PATH);
-    std::wstring shell = std::wstring(system) + L"\\cmd.exe";
-    // rmdir removes only empty folders: whatever else lies there stays.
-    std::wstring command = L"\"" + shell + L"\" /d /q /c ping -n 3 127.0.0.1 >nul & del /f /q \"" + self +
-                           L"\" & rmdir \"" + folder + L"\"";
-    // The installation's own parent folder goes too when empty; no other.
-    std::wstring parent = FolderWithoutBackslash(folder);
-    if (parent.substr(parent.rfind(L'\\') + 1) == L"ruvexal") command += L" & rmdir \"" + parent + L"\"";
+void RemoveSelfAfterExit(const std::wstring& self) {
+    SelfRemovalCommand removal = SelfRemovalFor(self);
+    if (removal.arguments.empty()) return;
+    std::wstring shell = SystemFolder() + L"\\cmd.exe";
+    std::wstring command = L"\"" + shell + L"\" " + removal.arguments;
     STARTUPINFOW startup = {sizeof(startup)};
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION info = {};
     if (CreateProcessW(shell.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                       nullptr, &startup, &info)) {
+                       removal.currentFolder.c_str(), &startup, &info)) {
         CloseHandle(info.hThread);
         CloseHandle(info.hProcess);
     }
@@ -103,6 +115,9 @@ void RemoveSelfAfterExit(const std::wstring& self, const std::wstring& installFo
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    // Started from its own folder (the uninstall link's default), this process would keep that
+    // folder in use as its current folder, and it could not be removed.
+    SetCurrentDirectoryW(SystemFolder().c_str());
     bool silent = HasSilentSwitch();
     if (!silent && MessageBoxW(nullptr, L"确定要卸载Morvane及其所有组件吗？", kCaption,
                                MB_YESNO | MB_ICONQUESTION) != IDYES) {
@@ -121,15 +136,23 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     places.desktop = SpecialFolderPath(CSIDL_COMMON_DESKTOPDIRECTORY);
     places.quickLaunch = QuickLaunchFolder(SpecialFolderPath(CSIDL_APPDATA));
 
-    std::vector<__UNISTINFO> records = ReadUninstallList(installFolder + L"unist\\Unist.xml");
-    for (const UninstallStep& step : PlanUninstall(records, places)) Run(step);
-
-    // The program group goes once it is empty.
-    RemoveDirectoryW(ProgramGroupFolder(SpecialFolderPath(CSIDL_STARTMENU)).c_str());
-    RemoveDirectoryW(places.programGroup.c_str());
+    // The installation's own items are known by name: they go even when the list is missing, empty
+    // or cut, and when it forgot some of them.
+    std::vector<__UNISTINFO> records;
+    ReadUninstallList(installFolder + L"unist\\Unist.xml", records);
+    std::vector<__UNISTINFO> known = InstallationRecords(places);
+    records.insert(records.end(), known.begin(), known.end());
+    bool complete = Run(PlanUninstall(records, places), places);
 
     CoUninitialize();
+    if (!complete) {
+        if (!silent) {
+            MessageBoxW(nullptr, L"Morvane未能完全卸载：有些文件或链接无法删除。请关闭正在使用它们的程序后再次运行卸载程序。",
+                        kCaption, MB_OK | MB_ICONWARNING);
+        }
+        return 2;
+    }
     if (!silent) MessageBoxW(nullptr, L"Morvane已从您的电脑中卸载。", kCaption, MB_OK | MB_ICONINFORMATION);
-    RemoveSelfAfterExit(self, installFolder);
+    RemoveSelfAfterExit(self);
     return 0;
 }

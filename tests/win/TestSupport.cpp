@@ -82,7 +82,8 @@ std::string ReadWholeFile(const std::wstring& path) {
 
 std::wstring TestBinFolder() { return ProgramFolder(); }
 
-ProcessResult RunProcess(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs) {
+ProcessResult RunProcess(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs,
+                         const std::wstring& currentFolder) {
     ProcessResult result;
     ScratchFolder scratch;
     std::wstring outputPath = scratch.Path() + L"stdout.txt";
@@ -98,8 +99,8 @@ ProcessResult RunProcess(const std::wstring& program, const std::wstring& argume
     startup.hStdInput = nullptr;
     PROCESS_INFORMATION info = {};
     std::wstring line = CommandLineFor(program, arguments);
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &info)) {
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        currentFolder.empty() ? nullptr : currentFolder.c_str(), &startup, &info)) {
         return result;
     }
     ScopedHandle process(info.hProcess);

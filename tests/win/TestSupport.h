@@ -43,8 +43,10 @@ struct ProcessResult {
     std::string output;    // what it wrote to standard output
 };
 
-// Runs a program with the given argument text and waits at most timeoutMs.
-ProcessResult RunProcess(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs);
+// Runs a program with the given argument text and waits at most timeoutMs; in currentFolder when
+// one is given, else in this process's current folder.
+ProcessResult RunProcess(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs,
+                         const std::wstring& currentFolder = L"");
 
 // Waits until a process running from path is listed with its names (its module is loaded).
 bool WaitUntilProcessListed(const std::wstring& path, DWORD timeoutMs = 10000);
