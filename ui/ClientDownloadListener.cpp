@@ -32,14 +32,14 @@ std::wstring CClientDownloadListener::OnComplete(CMyHttpDownload* download, bool
     case kInstallClient:
         Post(WM_CLIENTREADY, !failed && SaveBody(job), job);
         break;
-    case kUpdateBuild:
+    case kUpdateBuild: {
         // An error page served with status 200 or a cut file must never become the next start's
         // program.
-        if (!failed && !BodyIsProgram(job)) {
-            OutputDebugStringW(L"Morvane: the downloaded build is not a complete program; dropped\n");
-        }
-        Post(WM_UPDATEREADY, !failed && BodyIsProgram(job) && SaveBody(job), job);
+        bool program = !failed && BodyIsProgram(job);
+        if (!failed && !program) OutputDebugStringW(L"Morvane: the downloaded build is not a whole program\n");
+        Post(WM_UPDATEREADY, program && SaveBody(job), job);
         break;
+    }
     default:
         break;
     }
