@@ -237,7 +237,9 @@ TEST_F(ClientDownloadsTest, ClientReadyStartsRecordsAndCloses) {
     ASSERT_TRUE(CopyFileW((TestBinFolder() + L"sleeper_helper.exe").c_str(), program.c_str(), FALSE));
     downloads.OnClientReady(1, NewRequest(L"started", L"", 1, L"id1"));
     EXPECT_TRUE(WaitUntilProcessListed(program));
-    FindProcess(program, L"started.exe", true);
+    // Ended for sure: under Wine a started program shares the test's output, which the harness
+    // reads until every holder is gone.
+    EXPECT_TRUE(WaitUntil([&] { return FindProcess(program, L"started.exe", true) == 0; }));
     // A failed download: nothing to start, still recorded and closed.
     downloads.OnClientReady(0, NewRequest(L"missing", L"", 1, L"id2"));
     // A hostile name: nothing at all.
