@@ -29,10 +29,15 @@ Hostile replies (each ends when the client leaves, or after HOSTILE_SECONDS):
   /loop[?...]           302 to the same target, for ever
   /count.do             the statistics ping: each request takes the next behaviour of the plan set
                         by /hostile-plan?modes=silence,huge-length,... (then "silence")
+  /program[?cut=M][&send=M]
+                        a small complete 32-bit Windows executable image (not meant to run); cut:
+                        only its first M bytes, served as a whole reply; send: announces the whole
+                        image, sends M bytes and closes the connection
 A connection that opens with a TLS handshake is logged with the method "TLS" and closed.
 """
 import os
 import socket
+import struct
 import sys
 import threading
 import time
@@ -45,6 +50,23 @@ import platform_server  # noqa: E402  (one serving loop and JSON-lines log for e
 MAX_BODY = 1 << 20
 HOSTILE_SECONDS = 30
 HOSTILE_MODES = ("huge-length", "endless-chunked", "silence", "trickle", "partial-head", "loop")
+
+
+def _program_image():
+    """The smallest image a PE i386 check accepts: headers at 0x80, two sections of 0x200 bytes."""
+    image = bytearray(0x600)
+    image[0:2] = b"MZ"
+    struct.pack_into("<I", image, 0x3C, 0x80)
+    image[0x80:0x84] = b"PE\0\0"
+    struct.pack_into("<HHIIIHH", image, 0x84, 0x14C, 2, 0, 0, 0, 224, 0x0102)
+    struct.pack_into("<H", image, 0x98, 0x10B)
+    for index in range(2):
+        struct.pack_into("<II", image, 0x98 + 224 + index * 40 + 16, 0x200, 0x200 + index * 0x200)
+    image[0x200:0x600] = bytes(i % 251 for i in range(0x400))
+    return bytes(image)
+
+
+PROGRAM = _program_image()
 PATTERN = bytes(i % 251 for i in range(251 * 4096))  # a whole number of periods: blocks join seamlessly
 
 
@@ -226,6 +248,17 @@ class TestHandler(BaseHTTPRequestHandler):
             size = min(int(query.get("size", 0)), 1 << 30)
             self._send_pattern(size, min(int(query.get("send", 0)), size))
             self.close_connection = True
+        elif path == "/program":
+            self._record(200, body)
+            if "send" in query:
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.send_header("Content-Length", str(len(PROGRAM)))
+                self.end_headers()
+                self.wfile.write(PROGRAM[:int(query["send"])])
+                self.close_connection = True
+            else:
+                self._send(200, PROGRAM[:int(query.get("cut", len(PROGRAM)))])
         else:
             self._record(404, body)
             self._send(404, b"not found")
