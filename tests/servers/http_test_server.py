@@ -20,6 +20,10 @@ Routes (any method):
                         200; the body is the decoded bytes
   /truncated?size=N&send=M
                         announces N bytes, sends M of them and closes the connection
+  /program[?cut=M][&send=M]
+                        a small complete 32-bit Windows executable image (not meant to run); cut:
+                        only its first M bytes, served as a whole reply; send: announces the whole
+                        image, sends M bytes and closes the connection
 Hostile replies (each ends when the client leaves, or after HOSTILE_SECONDS):
   /huge-length          announces 2 GiB and sends bytes as fast as the client takes them
   /endless-chunked      chunked reply whose chunks never end
@@ -29,10 +33,6 @@ Hostile replies (each ends when the client leaves, or after HOSTILE_SECONDS):
   /loop[?...]           302 to the same target, for ever
   /count.do             the statistics ping: each request takes the next behaviour of the plan set
                         by /hostile-plan?modes=silence,huge-length,... (then "silence")
-  /program[?cut=M][&send=M]
-                        a small complete 32-bit Windows executable image (not meant to run); cut:
-                        only its first M bytes, served as a whole reply; send: announces the whole
-                        image, sends M bytes and closes the connection
 A connection that opens with a TLS handshake is logged with the method "TLS" and closed.
 """
 import os
