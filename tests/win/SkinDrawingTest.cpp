@@ -78,6 +78,15 @@ testing::AssertionResult AllPixels(const Dib& dib, const SkinRect& area, DWORD r
     return testing::AssertionSuccess();
 }
 
+testing::AssertionResult NoPixel(const Dib& dib, const SkinRect& area, DWORD rgb) {
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            if (dib.Rgb(x, y) == rgb) return testing::AssertionFailure() << "pixel " << x << ", " << y;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 // Committed private memory of this process, walked region by region (what Windows calls private bytes).
 SIZE_T PrivateBytes() {
     SIZE_T total = 0;
@@ -122,14 +131,15 @@ TEST_F(SkinTest, CellsDrawTheirOwnPixels) {
         const char* what;
         SkinRect button;
         int cell;
-        DWORD rgb;
+        DWORD rgb, other;
+        int edge; // border of the button left unchecked for the cell's colour (scaled edges)
     } cases[] = {
-        {"normal cell", RectAt(2, 3, 12, 8), 0, kNormalRgb},
-        {"hover cell", RectAt(2, 3, 12, 8), 1, kHoverRgb},
+        {"normal cell", RectAt(2, 3, 12, 8), 0, kNormalRgb, kHoverRgb, 0},
+        {"hover cell", RectAt(2, 3, 12, 8), 1, kHoverRgb, kNormalRgb, 0},
         // A button larger than the strip's cells (the settings window's OK button) scales the cell and
-        // takes nothing of its neighbour.
-        {"hover cell scaled up", RectAt(2, 3, 14, 10), 1, kHoverRgb},
-        {"normal cell scaled up", RectAt(2, 3, 14, 10), 0, kNormalRgb},
+        // takes nothing of its neighbour. (Wine's GDI+ may leave one corner pixel of a scaled image.)
+        {"hover cell scaled up", RectAt(2, 3, 14, 10), 1, kHoverRgb, kNormalRgb, 1},
+        {"normal cell scaled up", RectAt(2, 3, 14, 10), 0, kNormalRgb, kHoverRgb, 1},
     };
     for (const auto& c : cases) {
         Dib dib(24, 20, 0xFF000000);
@@ -138,7 +148,10 @@ TEST_F(SkinTest, CellsDrawTheirOwnPixels) {
         CSkinCanvas canvas(graphics.Get());
         EXPECT_TRUE(canvas.DrawCell(strip.Get(), kTwoCellStrip, c.button, c.cell)) << c.what;
         graphics.Reset();
-        EXPECT_TRUE(AllPixels(dib, c.button, c.rgb)) << c.what;
+        SkinRect inner = {c.button.left + c.edge, c.button.top + c.edge, c.button.right - c.edge,
+                          c.button.bottom - c.edge};
+        EXPECT_TRUE(AllPixels(dib, inner, c.rgb)) << c.what;
+        EXPECT_TRUE(NoPixel(dib, c.button, c.other)) << c.what << ": the other cell shows";
         EXPECT_EQ(dib.Rgb(c.button.right, c.button.bottom), 0u) << c.what << ": nothing outside the button";
     }
 }
