@@ -28,13 +28,25 @@ add_executable(win_tests
   ${MORVANE_TESTS}/win/JSDispatchTest.cpp
   ${MORVANE_TESTS}/win/WebHostTest.cpp
   ${MORVANE_TESTS}/win/ClientDownloadsTest.cpp
+  ${MORVANE_TESTS}/win/SkinDrawingTest.cpp
   ${MORVANE_TESTS}/win/TestResources.rc)
 target_link_libraries(win_tests PRIVATE test_support GTest::gtest_main)
 # The zip archives written at build time (tests/CMakeLists.txt).
 add_dependencies(win_tests zip_fixtures)
 target_compile_definitions(win_tests PRIVATE ${MORVANE_ZIP_DEFINITIONS})
+# The PNG images of the skin drawing tests, written at build time and found by the resource compiler
+# in their folder.
+set(MORVANE_SKIN_FIXTURES ${CMAKE_BINARY_DIR}/skin-fixtures)
+set(skin_fixture_script ${MORVANE_TESTS}/win/make-skin-fixtures.py)
+add_custom_command(OUTPUT ${MORVANE_SKIN_FIXTURES}/strip.png ${MORVANE_SKIN_FIXTURES}/noise.png
+  COMMAND python3 ${skin_fixture_script} ${MORVANE_SKIN_FIXTURES}
+  DEPENDS ${skin_fixture_script}
+  COMMENT "Writing the skin test images")
+add_custom_target(skin_fixtures DEPENDS ${MORVANE_SKIN_FIXTURES}/strip.png ${MORVANE_SKIN_FIXTURES}/noise.png)
+add_dependencies(win_tests skin_fixtures)
 set_source_files_properties(${MORVANE_TESTS}/win/TestResources.rc PROPERTIES
-  OBJECT_DEPENDS ${MORVANE_TESTS}/win/uninstaller-fixture.bin)
+  INCLUDE_DIRECTORIES ${MORVANE_SKIN_FIXTURES}
+  OBJECT_DEPENDS "${MORVANE_TESTS}/win/uninstaller-fixture.bin;${MORVANE_SKIN_FIXTURES}/strip.png;${MORVANE_SKIN_FIXTURES}/noise.png")
 
 add_executable(e2e_tests ${MORVANE_TESTS}/e2e/StartupTest.cpp ${MORVANE_TESTS}/e2e/SelfUpdateTest.cpp
   ${MORVANE_TESTS}/e2e/UninstallerTest.cpp
