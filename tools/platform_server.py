@@ -7,6 +7,7 @@ Serves the pages the client shows and logs every request it receives as one JSON
     platform_server.py --port 0 --port-file port.txt --log requests.jsonl --time-limit 600
 """
 import argparse
+import html
 import json
 import os
 import sys
@@ -59,6 +60,17 @@ def _gbk_page(parts):
     return 200, text.encode("gbk"), "text/html", {}
 
 
+def _one_link_page(parts):
+    """A page that is one link at its top-left corner, for tests that click it: ?href=...&target=..."""
+    query = parse_qs(parts.query)
+    href = html.escape(query.get("href", ["/news/1.html"])[0])
+    target = html.escape(query.get("target", [""])[0])
+    onclick = html.escape(query.get("onclick", [""])[0])
+    body = ('<html><head><meta charset="utf-8"><title>link</title></head><body>'
+            '<a href="%s" target="%s" onclick="%s">LINK LINK LINK LINK</a></body></html>' % (href, target, onclick))
+    return 200, body.encode("utf-8"), "text/html; charset=utf-8", {}
+
+
 def _plain_page(title):
     body = ("<html><head><meta charset=\"utf-8\"><title>%s</title></head><body><h2>%s</h2></body></html>"
             % (title, title)).encode("utf-8")
@@ -81,6 +93,7 @@ PAGES = [
     ("/hostile/deep", _deep_page),
     ("/hostile/malformed", _malformed_page),
     ("/gbk/", _gbk_page),
+    ("/test/one-link", _one_link_page),
     ("/count.do", b"ok"),  # statistics pings: accepted, read from the log
 ]
 
