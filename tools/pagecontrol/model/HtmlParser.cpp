@@ -1,6 +1,7 @@
 // Builds the tree from the tokens with an explicit stack of open elements, and the few
 // implied end tags that simple pages rely on (<p>, <li>, headings, nested <a> and <button>).
 #include <algorithm>
+#include <initializer_list>
 #include <new>
 #include <unordered_map>
 
@@ -26,6 +27,11 @@ std::wstring PrepareInput(std::wstring_view html) {
         }
     }
     return prepared;
+}
+
+bool IsHeadContent(std::wstring_view tag) {
+    return tag == L"html" || tag == L"head" || tag == L"title" || tag == L"meta" || tag == L"link" ||
+           tag == L"style" || tag == L"script" || tag == L"base";
 }
 
 bool AllWhitespace(std::wstring_view text) {
@@ -85,18 +91,33 @@ private:
         }
         if (IsHeading(tag) && IsHeading(Current()->tag)) PopTo(open_.size() - 1);
         if (tag == L"li") {
-            std::size_t item = TopmostOpen(L"li");
-            std::size_t list = std::max(TopmostOpen(L"ul") + 1, TopmostOpen(L"ol") + 1);  // kNone + 1 == 0
-            if (item != kNone && item + 1 > list) PopTo(item);
+            CloseIfAbove(L"li", {L"ul", L"ol"});
         }
         if (tag == L"a" || tag == L"button") {
             std::size_t open = TopmostOpen(tag);
             if (open != kNone) PopTo(open);
         }
+        if (IsTableCell(tag)) {
+            CloseIfAbove(L"td", {L"tr", L"table"});
+            CloseIfAbove(L"th", {L"tr", L"table"});
+        }
+        if (tag == L"tr") CloseIfAbove(L"tr", {L"table"});
+    }
+
+    // Closes the topmost open element of the tag when it was opened after every boundary.
+    void CloseIfAbove(const wchar_t* tag, std::initializer_list<const wchar_t*> boundaries) {
+        std::size_t open = TopmostOpen(tag);
+        if (open == kNone) return;
+        for (const wchar_t* boundary : boundaries) {
+            std::size_t at = TopmostOpen(boundary);
+            if (at != kNone && at > open) return;
+        }
+        PopTo(open);
     }
 
     void StartTag(Token& token) {
         const std::wstring& tag = token.name;
+        if (!IsHeadContent(tag)) seenContent_ = true;
         if (tag == L"html" || tag == L"head" || tag == L"body") {
             // A second one adds nothing, as in browsers (which merge its attributes).
             bool& seen = tag == L"html" ? seenHtml_ : tag == L"head" ? seenHead_ : seenBody_;
@@ -141,7 +162,11 @@ private:
 
     void Text(std::wstring& text) {
         const std::wstring& tag = Current()->tag;
-        if ((tag == L"#document" || tag == L"html" || tag == L"head") && AllWhitespace(text)) return;
+        // White space between the tags of the head is no content; once the page has content,
+        // it separates words wherever it is.
+        bool headLevel = tag == L"#document" || tag == L"html" || tag == L"head";
+        if (AllWhitespace(text) && (tag == L"head" || (headLevel && !seenContent_))) return;
+        if (!AllWhitespace(text)) seenContent_ = true;
         AppendText(*Current(), std::move(text));
     }
 
@@ -171,6 +196,7 @@ private:
     std::unordered_map<std::wstring, std::vector<std::size_t>> openAt_;
     std::size_t nodes_ = 1;
     bool full_ = false;
+    bool seenContent_ = false;
     bool seenHtml_ = false, seenHead_ = false, seenBody_ = false, seenTitle_ = false;
 };
 

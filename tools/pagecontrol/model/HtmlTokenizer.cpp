@@ -79,7 +79,10 @@ bool HtmlTokenizer::ReadTag(Token& token, bool endTag) {
     while (pos_ < in_.size() && !EndsTagName(in_[pos_])) ++pos_;
     token.name = AsciiLowerCase(in_.substr(start, pos_ - start));
     token.kind = endTag ? Token::Kind::EndTag : Token::Kind::StartTag;
-    if (!ReadAttributes(token)) return false;
+    if (!ReadAttributes(token)) {
+        pos_ = in_.size();
+        return false;
+    }
     if (endTag) {
         token.attributes.clear();
     } else if (IsRawTextElement(token.name)) {
