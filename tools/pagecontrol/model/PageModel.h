@@ -21,6 +21,8 @@ struct Node {
     std::vector<std::unique_ptr<Node>> children;
 
     const std::wstring* Attribute(std::wstring_view name) const;  // null when absent
+    // Takes the subtree apart without recursion, however deep it is.
+    ~Node();
 };
 
 // Bounds that keep a hostile page from costing unbounded time or memory.
