@@ -77,7 +77,7 @@ std::wstring ResolveUrl(std::wstring_view base, std::wstring_view reference) {
     while (!reference.empty() && std::iswspace(reference.back())) reference.remove_suffix(1);
     if (SchemeLength(reference) != 0) return std::wstring(reference);
     UrlParts parts = SplitUrl(base);
-    if (parts.scheme.empty()) return std::wstring(reference);
+    if (parts.scheme.empty() || parts.host.empty()) return std::wstring(reference);
     std::wstring origin = parts.scheme + L"://" + parts.host;
     if (reference.substr(0, 2) == L"//") return parts.scheme + L":" + std::wstring(reference);
     std::wstring basePath = parts.pathAndQuery;
