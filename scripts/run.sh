@@ -18,11 +18,14 @@ fi
 mkdir -p "$build"
 cmake -S "$root" -B "$build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
   >"$build/win-configure.log" 2>&1 || { cat "$build/win-configure.log"; exit 1; }
-cmake --build "$build/win" -j2 --target morvane -- --no-print-directory
+cmake --build "$build/win" -j2 --target morvane pagecontrol -- --no-print-directory
 
 mkdir -p "$demo/downloads"
 state=$demo/wine
 "$root/scripts/wine-prefix.sh" "$state"
+# Wine has no page engine here: the demo prefix gets the stand-in page control for the WebBrowser class.
+"$root/scripts/pagecontrol.sh" register "$state" "$build/win/bin/pagecontrol.dll"
+export PAGECONTROL_LOG=$demo/pagecontrol.log
 
 server_pid=
 cleanup() {

@@ -7,6 +7,7 @@ Serves the pages the client shows and logs every request it receives as one JSON
     platform_server.py --port 0 --port-file port.txt --log requests.jsonl --time-limit 600
 """
 import argparse
+import html
 import json
 import os
 import sys
@@ -19,9 +20,80 @@ import stats_decoder
 
 PAGES_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "platform")
 
-# Path prefix -> page file in PAGES_DIR, or literal bytes. First match wins.
+
+
+def _report(parts):
+    """A page reports what it received: logged with the request; back to the page when it names one."""
+    back = parse_qs(parts.query).get("back", [""])[0]
+    if back.startswith("/") and not back.startswith("//"):
+        return 302, b"", "text/html; charset=utf-8", {"Location": back}
+    return 200, b"<html><body>reported</body></html>", "text/html; charset=utf-8", {}
+
+
+def _big_page(parts):
+    """About 10 MB of paragraphs: the page control must cut it, not hang on it."""
+    paragraph = "<p>" + "大量文字 lots of text " * 20 + "</p>\n"
+    body = ("<html><head><meta charset=\"utf-8\"><title>big</title></head><body>" +
+            paragraph * (10_000_000 // len(paragraph.encode("utf-8")) + 1) + "</body></html>").encode("utf-8")
+    return 200, body, "text/html; charset=utf-8", {}
+
+
+def _deep_page(parts):
+    """Elements nested 100 000 deep."""
+    body = "<html><head><title>deep</title></head><body>" + "<div><span>" * 50_000 + "bottom" + "</body></html>"
+    return 200, body.encode("ascii"), "text/html", {}
+
+
+def _malformed_page(parts):
+    """Markup that no well-behaved page has: stray and unclosed tags, broken attributes and entities."""
+    body = (b"<html><head><title>bro<b>ken</title><body><p <<a href='x>link</a></div></div></span>"
+            b"<script>var a = \"</script><table><tr><td>cell<td><ul><li>one<li>two</ul>&#xZZ; &#99999999; &bogus;"
+            b"<span id=usr>\xff\xfe\x00\x80name</span><a href=\"javascript:\">js</a><img alt>"
+            b"<!-- unterminated comment <p>after")
+    return 200, body, "text/html; charset=utf-8", {}
+
+
+def _gbk_page(parts):
+    """A page in the simplified-Chinese code page, as older platform pages are."""
+    text = ("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">"
+            "<title>中文页面</title></head><body><span id=\"usr\">张三</span></body></html>")
+    return 200, text.encode("gbk"), "text/html", {}
+
+
+def _one_link_page(parts):
+    """A page that is one link at its top-left corner, for tests that click it: ?href=...&target=..."""
+    query = parse_qs(parts.query)
+    href = html.escape(query.get("href", ["/news/1.html"])[0])
+    target = html.escape(query.get("target", [""])[0])
+    onclick = html.escape(query.get("onclick", [""])[0])
+    body = ('<html><head><meta charset="utf-8"><title>link</title></head><body>'
+            '<a href="%s" target="%s" onclick="%s">LINK LINK LINK LINK</a></body></html>' % (href, target, onclick))
+    return 200, body.encode("utf-8"), "text/html; charset=utf-8", {}
+
+
+def _plain_page(title):
+    body = ("<html><head><meta charset=\"utf-8\"><title>%s</title></head><body><h2>%s</h2></body></html>"
+            % (title, title)).encode("utf-8")
+    return lambda parts: (200, body, "text/html; charset=utf-8", {})
+
+
+# Path prefix -> page file in PAGES_DIR, literal bytes, or a function of the request's address parts
+# that returns (status, body, content type, extra headers). First match wins.
 PAGES = [
     ("/game/s/mrvn/", "portal.html"),
+    ("/game/s/jihuo/", "activation.html"),
+    ("/game/s/close/", "closing.html"),
+    ("/game/play/", "game.html"),
+    ("/chat/", "chat.html"),
+    ("/report", _report),
+    ("/news/", _plain_page("更新说明")),
+    ("/help/", _plain_page("帮助")),
+    ("/hostile/loop", "loop.html"),
+    ("/hostile/big", _big_page),
+    ("/hostile/deep", _deep_page),
+    ("/hostile/malformed", _malformed_page),
+    ("/gbk/", _gbk_page),
+    ("/test/one-link", _one_link_page),
     ("/count.do", b"ok"),  # statistics pings: accepted, read from the log
 ]
 
@@ -86,30 +158,37 @@ class PlatformHandler(BaseHTTPRequestHandler):
             record["ping"] = self._ping(parts)
         self.server.request_log.write(record)
 
-    def _respond(self, status, content, content_type="text/html; charset=utf-8"):
+    def _respond(self, status, content, content_type="text/html; charset=utf-8", headers=None):
         self.send_response(status)
         self.send_header("Content-Type", content_type)
+        for name, value in (headers or {}).items():
+            self.send_header(name, value)
         self.send_header("Content-Length", str(len(content)))
         self.send_header("Cache-Control", "no-cache")
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(content)
 
-    def _page_for(self, path):
+    def _page_for(self, parts):
+        """(status, body, content type, extra headers) for the address, or None."""
         for prefix, page in PAGES:
-            if path.startswith(prefix):
+            if parts.path.startswith(prefix):
+                if callable(page):
+                    return page(parts)
                 if isinstance(page, bytes):
-                    return page
+                    return 200, page, "text/html; charset=utf-8", {}
                 with open(os.path.join(PAGES_DIR, page), "rb") as f:
-                    return f.read()
+                    return 200, f.read(), "text/html; charset=utf-8", {}
         return None
 
     def _handle(self):
         body = self._read_body()
-        page = self._page_for(urlsplit(self.path).path)
-        status = 200 if page is not None else 404
+        reply = self._page_for(urlsplit(self.path))
+        if reply is None:
+            reply = (404, b"<html><body>not found</body></html>", "text/html; charset=utf-8", {})
+        status, content, content_type, headers = reply
         self._record(status, body)
-        self._respond(status, page if page is not None else b"<html><body>not found</body></html>")
+        self._respond(status, content, content_type, headers)
 
     do_GET = _handle
     do_POST = _handle

@@ -57,6 +57,49 @@ class PlatformServerTest(unittest.TestCase):
         self.assertEqual(post["query"], {"sc": ["x+y"]})
         self.assertIn("error", post["ping"])  # not a scrambled query: reported, not fatal
 
+    def fetch(self, target):
+        class NoRedirect(urllib.request.HTTPRedirectHandler):
+            def redirect_request(self, *args):
+                return None
+        opener = urllib.request.build_opener(urllib.request.ProxyHandler({}), NoRedirect)
+        try:
+            with opener.open(self.base + target) as reply:
+                return reply.status, reply.headers, reply.read()
+        except urllib.error.HTTPError as error:
+            return error.code, error.headers, error.read()
+
+    def test_serves_the_pages_of_every_page_window(self):
+        cases = [
+            ("/game/s/jihuo/?game=mrvn", "API_success"),
+            ("/game/play/?server=1", "function clientCallJs"),
+            ("/chat/", "DialogBoxTopInfo"),
+            ("/game/s/close/", "window.close()"),
+            ("/news/1.html", "<h2>"),
+        ]
+        for target, marker in cases:
+            with self.subTest(target=target):
+                status, headers, body = self.fetch(target)
+                self.assertEqual(status, 200)
+                self.assertIn(marker, body.decode("utf-8"))
+        portal = self.fetch("/game/s/mrvn/")[2].decode("utf-8")
+        for call in ("PreloadClient", "InstallClient", "LastClientVersion", "OpenGameWindowNew", 'target="_blank"'):
+            self.assertIn(call, portal)
+
+    def test_reports_go_back_to_the_page_that_sent_them_and_are_logged(self):
+        status, headers, _ = self.fetch("/report?what=clientCallJs&args=2%2C10%2C20%2C1&back=%2Fgame%2Fplay%2F%3Fserver%3D1")
+        self.assertEqual((status, headers["Location"]), (302, "/game/play/?server=1"))
+        status, headers, _ = self.fetch("/report?what=x&back=http%3A%2F%2Felsewhere%2F")
+        self.assertEqual(status, 200)  # never sent to another site
+        first = self.records()[0]
+        self.assertEqual(first["query"]["args"], ["2,10,20,1"])
+
+    def test_hostile_and_gbk_pages(self):
+        status, _, big = self.fetch("/hostile/big")
+        self.assertGreater(len(big), 10_000_000)
+        self.assertEqual(self.fetch("/hostile/deep")[2].count(b"<div>"), 50_000)
+        self.assertEqual(self.fetch("/hostile/malformed")[0], 200)
+        self.assertIn("张三".encode("gbk"), self.fetch("/gbk/")[2])
+
     def test_binds_to_loopback_and_stops_by_itself(self):
         self.assertTrue(self.base.startswith("http://127.0.0.1:"))
         self.thread.join(10)
