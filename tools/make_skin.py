@@ -235,9 +235,10 @@ def small_close(s, state):
 
 # ---------------------------------------------------------------- scenery
 
-def stars(img, box, count, seed, max_alpha=230):
+def stars(img, box, count, pattern, max_alpha=230):
+    """Scatters count stars over box; the same pattern number always places them alike."""
     import random
-    rnd = random.Random(seed)
+    rnd = random.Random(pattern)
     layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
     d = ImageDraw.Draw(layer)
     for _ in range(count):
@@ -269,10 +270,11 @@ def emblem(size, letter_size):
     return img
 
 
-def mountains(w, h, base, seed, rough):
-    """A jagged silhouette mask: height profile around base (y), roughness rough."""
+def mountains(w, h, base, pattern, rough):
+    """A jagged silhouette mask: height profile around base (y), roughness rough; the same pattern
+    number always gives the same ridge."""
     import random
-    rnd = random.Random(seed)
+    rnd = random.Random(pattern)
     pts = [(0, h)]
     x = 0
     y = base
