@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "net/LittleEndian.h"
 #include "net/Utf8Codec.h"
 
 namespace {
@@ -29,12 +30,6 @@ constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint16_t kFlagDataDescriptor = 0x0008;
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflate = 8;
-
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Read32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 bool ReadExactly(IZipByteSource& source, uint64_t offset, void* buffer, size_t length) {
     return length == 0 || source.ReadAt(offset, buffer, length) == length;

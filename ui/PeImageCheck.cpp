@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "net/LittleEndian.h"
+
 namespace {
 
 constexpr uint64_t kDosHeaderSize = 64;
@@ -14,13 +16,6 @@ constexpr uint16_t kMachineI386 = 0x14C;
 constexpr uint16_t kOptionalMagicPe32 = 0x10B;
 constexpr uint16_t kExecutableImage = 0x0002;
 constexpr uint16_t kDll = 0x2000;
-
-// Little-endian reads; every caller has checked that the bytes lie inside the file.
-uint16_t Read16(const unsigned char* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
-uint32_t Read32(const unsigned char* at) {
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
-           static_cast<uint32_t>(at[3]) << 24;
-}
 
 } // namespace
 
