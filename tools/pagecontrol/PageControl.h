@@ -115,6 +115,7 @@ private:
         std::string postData;
         std::wstring headers;
     };
+    HRESULT NavigateText(std::wstring url, VARIANT* flags, VARIANT* target, VARIANT* postData, VARIANT* headers);
     HRESULT BeginNavigation(Navigation navigation);
     void StartFetch(const PageRequest& request, bool announce);
     void ShowPage(const PageReply& reply, bool announce);

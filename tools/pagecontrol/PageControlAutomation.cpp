@@ -167,14 +167,7 @@ HRESULT CPageControl::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* pa
 HRESULT CPageControl::Navigate(BSTR url, VARIANT* flags, VARIANT* target, VARIANT* postData, VARIANT* headers) {
     if (!url) return E_INVALIDARG;
     try {
-        ComPtr<IOleObject> self(this);
-        Navigation navigation;
-        navigation.url.assign(url, SysStringLen(url));
-        navigation.flags = LongOf(flags);
-        navigation.target = TextOf(target);
-        navigation.postData = BytesOf(postData);
-        navigation.headers = TextOf(headers);
-        return BeginNavigation(std::move(navigation));
+        return NavigateText(std::wstring(url, SysStringLen(url)), flags, target, postData, headers);
     } catch (...) {
         return E_OUTOFMEMORY;
     }
@@ -183,17 +176,23 @@ HRESULT CPageControl::Navigate(BSTR url, VARIANT* flags, VARIANT* target, VARIAN
 HRESULT CPageControl::Navigate2(VARIANT* url, VARIANT* flags, VARIANT* target, VARIANT* postData, VARIANT* headers) {
     if (Missing(url)) return E_INVALIDARG;
     try {
-        ComPtr<IOleObject> self(this);
-        Navigation navigation;
-        navigation.url = TextOf(url);
-        navigation.flags = LongOf(flags);
-        navigation.target = TextOf(target);
-        navigation.postData = BytesOf(postData);
-        navigation.headers = TextOf(headers);
-        return BeginNavigation(std::move(navigation));
+        return NavigateText(TextOf(url), flags, target, postData, headers);
     } catch (...) {
         return E_OUTOFMEMORY;
     }
+}
+
+// Both navigation methods: the address as text, the optional arguments as the caller gave them.
+HRESULT CPageControl::NavigateText(std::wstring url, VARIANT* flags, VARIANT* target, VARIANT* postData,
+                                   VARIANT* headers) {
+    ComPtr<IOleObject> self(this);
+    Navigation navigation;
+    navigation.url = std::move(url);
+    navigation.flags = LongOf(flags);
+    navigation.target = TextOf(target);
+    navigation.postData = BytesOf(postData);
+    navigation.headers = TextOf(headers);
+    return BeginNavigation(std::move(navigation));
 }
 
 HRESULT CPageControl::Refresh() {
