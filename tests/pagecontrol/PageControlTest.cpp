@@ -14,6 +14,7 @@
 #include "framework/OleSession.h"
 #include "framework/Wnd.h"
 #include "tests/win/HttpTestServer.h"
+#include "tests/win/TestSupport.h"
 #include "web/JSDispatch.h"
 #include "web/WebBrowser.h"
 #include "web/WebCtrlInterFace.h"
@@ -151,21 +152,6 @@ protected:
         if (host) host->Release();
         Pump(30);
     }
-
-    static bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-        DWORD start = GetTickCount();
-        while (!done()) {
-            if (GetTickCount() - start > timeoutMs) return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        }
-        return true;
-    }
-    static void Pump(DWORD ms) { PumpUntil([] { return false; }, ms); }
 
     // Navigates through dispatch member 104, as the page windows do, and waits for the load's end.
     bool Load(const std::wstring& target) {

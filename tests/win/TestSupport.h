@@ -2,6 +2,7 @@
 // Helpers of the Windows tests: scratch folders, files, and programs started and waited for.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,3 +57,9 @@ std::vector<DWORD> ProcessesRunningFrom(const std::wstring& pathPart);
 
 // Starts a program and returns its process handle without waiting.
 ScopedHandle StartProcess(const std::wstring& program, const std::wstring& arguments);
+
+// Runs this thread's message loop until done() answers true (then true) or timeoutMs has passed
+// (then false). Window and COM events of the thread are dispatched meanwhile.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+// Runs this thread's message loop for ms milliseconds.
+void Pump(DWORD ms);

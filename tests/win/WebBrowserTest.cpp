@@ -30,6 +30,7 @@
 #include "framework/OleSession.h"
 #include "framework/Wnd.h"
 #include "tests/win/HttpTestServer.h"
+#include "tests/win/TestSupport.h"
 #include "app/Messages.h"
 #include "web/PageActions.h"
 #include "web/PageRules.h"
@@ -113,24 +114,6 @@ protected:
         Pump(50);
     }
 
-    // Runs the message loop until done() or the time limit.
-    static bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-        DWORD start = GetTickCount();
-        while (!done()) {
-            if (GetTickCount() - start > timeoutMs) return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        }
-        return true;
-    }
-    static void Pump(DWORD ms) {
-        PumpUntil([] { return false; }, ms);
-    }
-
     static SIZE WindowSize(HWND window) {
         RECT r;
         GetWindowRect(window, &r);
@@ -152,6 +135,8 @@ protected:
     ParentWnd parent;
     CWebBrowser browser;
     RecordingEvents events;
+    // A second sink some tests connect; it must outlive the browser, which releases it when it goes.
+    RawSink raw;
 };
 
 
@@ -249,7 +234,6 @@ TEST_F(WebBrowserTest, NavigationFiresWhatWineCanDo) {
     HttpTestServer server;
     REQUIRE_TEST_SERVER(server);
     ASSERT_TRUE(browser.Create(parent.m_hWnd, RECT{0, 0, 300, 200}, 119, &events));
-    RawSink raw;
     ASSERT_TRUE(browser.ConnectEvents(DIID_DWebBrowserEvents2, &raw));
     std::wstring url = server.Url(L"/echo/events");
     ASSERT_EQ(browser.Navigate(url), S_OK);
