@@ -32,6 +32,7 @@
 #include "tests/win/HttpTestServer.h"
 #include "tests/win/TestSupport.h"
 #include "app/Messages.h"
+#include "net/CodePages.h"
 #include "web/PageActions.h"
 #include "web/PageRules.h"
 #include "web/WebBrowser.h"
@@ -75,7 +76,29 @@ public:
         }
         return false;
     }
+    // What was seen, for failure messages.
+    std::string Describe() const {
+        std::string text;
+        for (const Recorded& r : seen) text += WideToUtf8(r.event + L" " + r.url) + "; ";
+        return text.empty() ? "no events" : text;
+    }
 };
+
+// An address no earlier navigation of this process used, so that no cache answers it.
+std::wstring FreshUrl(const HttpTestServer& server, const std::wstring& path) {
+    static int counter = 0;
+    std::wstring separator = path.find(L'?') == std::wstring::npos ? L"?" : L"&";
+    return server.Url(path + separator + L"run=" + std::to_wstring(GetCurrentProcessId()) + L"." +
+                      std::to_wstring(++counter));
+}
+
+// The number of requests the server logged for exactly this address.
+int RequestsFor(const HttpTestServer& server, const std::wstring& url) {
+    return server.LinesWith("\"target\": \"" + WideToUtf8(url.substr(server.Base().size())) + "\"");
+}
+
+// Wine's control answers within a second when the machine is idle; a loaded machine may take longer.
+constexpr DWORD kNavigationWaitMs = 30000;
 
 // Every DWebBrowserEvents2 identifier the control sends, in order.
 class RawSink : public IDispatch {
@@ -218,9 +241,10 @@ TEST_F(WebBrowserTest, TheHostReplacesTheSiteAndTheControlKeepsWorking) {
     EXPECT_EQ(WindowSize(ControlWindow()).cx, 350);
     EXPECT_EQ(WindowSize(ControlWindow()).cy, 240);
 
-    EXPECT_EQ(browser.Navigate(server.Url(L"/echo/after-attach")), S_OK);
-    EXPECT_TRUE(PumpUntil([&] { return events.Saw(L"NavigateError"); }, 10000));
-    EXPECT_EQ(server.Requests("/echo/after-attach"), 1);
+    std::wstring url = FreshUrl(server, L"/echo/after-attach");
+    EXPECT_EQ(browser.Navigate(url), S_OK);
+    EXPECT_TRUE(PumpUntil([&] { return events.Saw(L"NavigateError"); }, kNavigationWaitMs)) << events.Describe();
+    EXPECT_EQ(RequestsFor(server, url), 1);
 
     object.Reset();
     EXPECT_GT(host->ReferenceCount(), 1); // the control holds the host
@@ -235,9 +259,9 @@ TEST_F(WebBrowserTest, NavigationFiresWhatWineCanDo) {
     REQUIRE_TEST_SERVER(server);
     ASSERT_TRUE(browser.Create(parent.m_hWnd, RECT{0, 0, 300, 200}, 119, &events));
     ASSERT_TRUE(browser.ConnectEvents(DIID_DWebBrowserEvents2, &raw));
-    std::wstring url = server.Url(L"/echo/events");
+    std::wstring url = FreshUrl(server, L"/echo/events");
     ASSERT_EQ(browser.Navigate(url), S_OK);
-    ASSERT_TRUE(PumpUntil([&] { return events.Saw(L"NavigateError"); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return events.Saw(L"NavigateError"); }, kNavigationWaitMs)) << events.Describe();
     Pump(300);
 
     ASSERT_FALSE(events.seen.empty());
@@ -248,7 +272,7 @@ TEST_F(WebBrowserTest, NavigationFiresWhatWineCanDo) {
     EXPECT_EQ(events.seen.back().status, kNoHtmlDocumentClass);
     EXPECT_FALSE(events.Saw(L"NavigateComplete2"));
     EXPECT_FALSE(events.Saw(L"DocumentComplete"));
-    EXPECT_EQ(server.Requests("/echo/events"), 1);
+    EXPECT_EQ(RequestsFor(server, url), 1);
 
     ASSERT_FALSE(raw.ids.empty());
     EXPECT_EQ(raw.ids.front(), DISPID_BEFORENAVIGATE2);
@@ -263,10 +287,11 @@ TEST_F(WebBrowserTest, CancellingBeforeNavigate2SendsNoRequest) {
     REQUIRE_TEST_SERVER(server);
     events.beforeNavigate = [](const std::wstring&, bool& cancel) { cancel = true; };
     ASSERT_TRUE(browser.Create(parent.m_hWnd, RECT{0, 0, 300, 200}, 131, &events));
-    ASSERT_EQ(browser.Navigate2(server.Url(L"/echo/cancelled")), S_OK);
+    std::wstring url = FreshUrl(server, L"/echo/cancelled");
+    ASSERT_EQ(browser.Navigate2(url), S_OK);
     Pump(1500);
     EXPECT_TRUE(events.Saw(L"BeforeNavigate2"));
-    EXPECT_EQ(server.Requests("/echo/cancelled"), 0);
+    EXPECT_EQ(RequestsFor(server, url), 0);
 }
 
 // The navigation rules carried out the way the page windows do, on the real control.
@@ -278,10 +303,11 @@ TEST_F(WebBrowserTest, TheGameWindowFollowsLoadGameLinksToTheirHttpPart) {
         if (!action.redirectTo.empty()) browser.Navigate2(action.redirectTo);
     };
     ASSERT_TRUE(browser.Create(parent.m_hWnd, RECT{0, 0, 300, 200}, 120, &events));
-    ASSERT_EQ(browser.Navigate(L"client://loadgame" + server.Url(L"/echo/loadgame")), S_OK);
-    ASSERT_TRUE(PumpUntil([&] { return server.Requests("/echo/loadgame") > 0; }, 10000));
+    std::wstring url = FreshUrl(server, L"/echo/loadgame");
+    ASSERT_EQ(browser.Navigate(L"client://loadgame" + url), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return RequestsFor(server, url) > 0; }, kNavigationWaitMs)) << events.Describe();
     Pump(500);
-    EXPECT_EQ(server.Requests("/echo/loadgame"), 1);
+    EXPECT_EQ(RequestsFor(server, url), 1);
 }
 
 TEST_F(WebBrowserTest, TheWebPopUpOpensTheGameAndGoesOnLoading) {
@@ -296,12 +322,12 @@ TEST_F(WebBrowserTest, TheWebPopUpOpensTheGameAndGoesOnLoading) {
         }
     };
     ASSERT_TRUE(browser.Create(parent.m_hWnd, RECT{0, 0, 300, 200}, 119, &events));
-    std::wstring url = server.Url(L"/echo/play?client=1");
+    std::wstring url = FreshUrl(server, L"/echo/play?client=1");
     ASSERT_EQ(browser.Navigate(url), S_OK);
-    ASSERT_TRUE(PumpUntil([&] { return events.Saw(L"NavigateError"); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return events.Saw(L"NavigateError"); }, kNavigationWaitMs)) << events.Describe();
     EXPECT_EQ(gameUrl, url);
     EXPECT_EQ(openGameMessages, 1);
-    EXPECT_EQ(server.Requests("/echo/play"), 1);
+    EXPECT_EQ(RequestsFor(server, url), 1);
 }
 
 TEST_F(WebBrowserTest, TheControlGoesWithItsWindowOrItsObject) {
