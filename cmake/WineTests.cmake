@@ -29,6 +29,7 @@ add_executable(win_tests
   ${MORVANE_TESTS}/win/WebHostTest.cpp
   ${MORVANE_TESTS}/win/ClientDownloadsTest.cpp
   ${MORVANE_TESTS}/win/SkinDrawingTest.cpp
+  ${MORVANE_TESTS}/win/DialogTest.cpp
   ${MORVANE_TESTS}/win/TestResources.rc)
 target_link_libraries(win_tests PRIVATE test_support GTest::gtest_main)
 # The zip archives written at build time (tests/CMakeLists.txt).
@@ -44,9 +45,10 @@ add_custom_command(OUTPUT ${MORVANE_SKIN_FIXTURES}/strip.png ${MORVANE_SKIN_FIXT
   COMMENT "Writing the skin test images")
 add_custom_target(skin_fixtures DEPENDS ${MORVANE_SKIN_FIXTURES}/strip.png ${MORVANE_SKIN_FIXTURES}/noise.png)
 add_dependencies(win_tests skin_fixtures)
+file(GLOB skin_images CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/res/skin/*.png)
 set_source_files_properties(${MORVANE_TESTS}/win/TestResources.rc PROPERTIES
-  INCLUDE_DIRECTORIES ${MORVANE_SKIN_FIXTURES}
-  OBJECT_DEPENDS "${MORVANE_TESTS}/win/uninstaller-fixture.bin;${MORVANE_SKIN_FIXTURES}/strip.png;${MORVANE_SKIN_FIXTURES}/noise.png")
+  INCLUDE_DIRECTORIES "${MORVANE_SKIN_FIXTURES};${CMAKE_SOURCE_DIR}/res"
+  OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/res/Skin.rc;${CMAKE_SOURCE_DIR}/res/Windows.rc;${skin_images};${MORVANE_TESTS}/win/uninstaller-fixture.bin;${MORVANE_SKIN_FIXTURES}/strip.png;${MORVANE_SKIN_FIXTURES}/noise.png")
 
 add_executable(e2e_tests ${MORVANE_TESTS}/e2e/StartupTest.cpp ${MORVANE_TESTS}/e2e/SelfUpdateTest.cpp
   ${MORVANE_TESTS}/e2e/UninstallerTest.cpp

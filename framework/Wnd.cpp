@@ -76,7 +76,20 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT CWnd::Default(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (previousProc_) return CallWindowProcW(previousProc_, m_hWnd, message, wparam, lparam);
     return DefWindowProcW(m_hWnd, message, wparam, lparam);
+}
+
+bool CWnd::SubclassWindow(HWND window) {
+    if (m_hWnd || !window || FromHandle(window)) return false;
+    Attach(window);
+    previousProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StaticWindowProc)));
+    if (!previousProc_) {
+        Detach();
+        return false;
+    }
+    return true;
 }
 
 void CWnd::Attach(HWND window) {
@@ -86,6 +99,11 @@ void CWnd::Attach(HWND window) {
 }
 
 void CWnd::Detach() {
+    if (previousProc_) {
+        // The window goes on with its own class's procedure.
+        SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
+        previousProc_ = nullptr;
+    }
     {
         std::lock_guard<std::mutex> guard(MapLock());
         WindowMap().erase(m_hWnd);

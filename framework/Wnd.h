@@ -51,4 +51,13 @@ private:
     static LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     void Attach(HWND window);
     void Detach();
+
+    // Set for windows of a class we did not register (dialogs): Default calls the class's own
+    // procedure instead of DefWindowProcW.
+    WNDPROC previousProc_ = nullptr;
+
+protected:
+    // Drives an existing window of another class from this object: its messages reach WindowProc
+    // and Default passes them on to the class's procedure.
+    bool SubclassWindow(HWND window);
 };
