@@ -260,11 +260,11 @@ TEST_F(PortalPageTest, NewWindowsGoToTheShellOnlyWithWebAddressesAndGameLinksOpe
     ASSERT_NE(OpenPortal(), nullptr);
     ASSERT_TRUE(LoadPortalPage(server.Url(L"/game/s/mrvn/?uid=abc&suid=123")));
 
-    for (const wchar_t* refused : {L"file:///C:/windows/notepad.exe", L"\\\\\\\\server\\\\share\\\\x.exe",
-                                   L"mailto:x@kiv.example"}) {
+    for (const wchar_t* refused : {L"file:///C:/windows/notepad.exe", L"file://server/share/x.exe",
+                                   L"mailto:x@kiv.example", L"ms-settings:"}) {
         RunScript(std::wstring(L"window.open('") + refused + L"')");
     }
-    EXPECT_TRUE(shellOpened.empty());
+    EXPECT_TRUE(shellOpened.empty()) << Utf8(shellOpened.empty() ? L"" : shellOpened[0]);
 
     RunScript(L"window.open('/news/1.html')");
     ASSERT_EQ(shellOpened.size(), 1u);
