@@ -8,7 +8,7 @@ namespace {
 
 // Every address of the deployment table: the platform's hosts are theirs.
 constexpr PlatformAddress kDeployedAddresses[] = {
-    PlatformAddress::MainSite,        PlatformAddress::StatisticsServer,    PlatformAddress::PaymentPage,
+    PlatformAddress::MainSite,  PlatformAddress::StatisticsServer, PlatformAddress::PaymentPage,
     PlatformAddress::CustomerServicePage, PlatformAddress::ForumPage, PlatformAddress::GameHomePage,
     PlatformAddress::AboutPage,
 };
