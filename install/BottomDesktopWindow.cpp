@@ -18,10 +18,17 @@ HWND FindBottomDesktopWindow(HWND ownWindow) {
     return remembered;
 }
 
+// A remembered window still counts while it exists and belongs to the desktop: a restarted shell
+// has new windows, and a window remembered while there was no desktop at all is none of its.
+bool StillDesktop(HWND window) {
+    wchar_t className[256] = {};
+    return window && IsWindow(window) && GetClassNameW(window, className, 256) && IsDesktopLayerClass(className);
+}
+
 } // namespace
 
 HWND BottomDesktopWindow(HWND ownWindow) {
-    if (!cachedBottom || !IsWindow(cachedBottom)) cachedBottom = FindBottomDesktopWindow(ownWindow);
+    if (!StillDesktop(cachedBottom)) cachedBottom = FindBottomDesktopWindow(ownWindow);
     return cachedBottom;
 }
 

@@ -4,8 +4,9 @@
 #include <windows.h>
 
 // Walks the stack from its last window upwards, starting from any top-level window of ours. The
-// answer is kept for the next calls until that window is gone (the shell restarted), then it is
-// looked for again. Single-threaded: called from the user-interface thread only.
+// answer is kept for the next calls while it is a desktop window; once it is gone (the shell
+// restarted) or when it was none (no desktop yet), it is looked for again. Single-threaded: called
+// from the user-interface thread only.
 HWND BottomDesktopWindow(HWND ownWindow);
 
 // The window directly above the bottom desktop window, or null.

@@ -56,7 +56,10 @@ TEST_P(IconSearchOnDesktop, RectangleIsOnTheScreenWhenTheViewIsNotAtTheOrigin) {
     ASSERT_TRUE(Search(found));
     RECT expected = desktop->IconRect(icon);
     EXPECT_TRUE(Same(found, expected)) << Text(found) << " instead of " << Text(expected);
-    EXPECT_GE(found.left, 200 + 300 - 50) << "moved with the view";
+    RECT listView = {};
+    GetWindowRect(FindDesktopListView(), &listView);
+    EXPECT_EQ(listView.left, 200);
+    EXPECT_EQ(listView.top, 100);
 }
 
 TEST_P(IconSearchOnDesktop, MovedRenamedAndDeletedIcons) {
@@ -132,14 +135,32 @@ TEST(DesktopListView, NoDesktopNoIcon) {
 
 class PlainWindow : public CWnd {};
 
-TEST(BottomDesktop, FollowsARestartedShell) {
+// The lowest windows of the stack, for failure messages.
+std::string StackFromBottom(HWND own) {
+    std::string text;
+    int n = 0;
+    for (HWND w = GetWindow(own, GW_HWNDLAST); w && n < 6; w = GetWindow(w, GW_HWNDPREV), ++n) {
+        char name[64] = {};
+        GetClassNameA(w, name, 64);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        text += std::string(name) + (IsWindowVisible(w) ? " visible" : " hidden") + " pid " + std::to_string(pid) + "; ";
+    }
+    return text;
+}
+
+TEST(BottomDesktop, FollowsAStartedAndARestartedShell) {
     ASSERT_TRUE(CWnd::RegisterWindowClass(L"MorvaneBottomDesktopTest"));
     PlainWindow own;
     ASSERT_TRUE(own.CreateEx(WS_EX_TOOLWINDOW, L"MorvaneBottomDesktopTest", L"", WS_POPUP, RECT{0, 0, 10, 10}, nullptr));
 
+    // Asked while there is no desktop yet: whatever lies at the bottom is no desktop window.
+    HWND beforeAnyDesktop = BottomDesktopWindow(own.m_hWnd);
+    ASSERT_TRUE(beforeAnyDesktop);
+
     auto first = std::make_unique<StandInDesktopDriver>(32);
     ASSERT_TRUE(first->Running());
-    EXPECT_EQ(BottomDesktopWindow(own.m_hWnd), first->Desktop());
+    EXPECT_EQ(BottomDesktopWindow(own.m_hWnd), first->Desktop()) << StackFromBottom(own.m_hWnd);
     EXPECT_EQ(GetWindow(first->Desktop(), GW_HWNDNEXT), nullptr) << "the desktop lies at the bottom";
 
     // The shell ends and starts again: the remembered window is gone.

@@ -117,9 +117,10 @@ TEST_F(LayeredHost, InputGoesWhereTheModeSays) {
         {1, 2, WM_MOUSEMOVE, false, false},
         {1, 0, WM_RBUTTONUP, true, false},
         {0, 1, WM_KEYDOWN, false, true},
+        {1, 2, WM_KEYUP, false, true}, // the mouse mode leaves the keyboard's alone
         {0, 2, WM_KEYDOWN, false, false},
         {0, 2, WM_CHAR, false, false},
-        {1, 2, WM_KEYDOWN, false, true}, // the mouse mode leaves the keyboard alone (still 1 from above)
+        {0, 0, WM_MOUSEMOVE, false, false}, // and the keyboard mode the mouse's
     };
     for (const auto& c : cases) {
         SendMessageW(window.m_hWnd, AtlSetInputMessage(), c.which, c.mode);
