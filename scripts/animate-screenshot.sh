@@ -32,8 +32,11 @@ cp "$here/../tests/animate/spinner.kivmovie" "$shot/demo_1.swf"
 
 wine "$desktop" "40,40,Recycle Bin" "40,140,Documents" "300,220,Morvane" </dev/null >/dev/null 2>&1 & pids+=($!)
 sleep 3
-wine "$shot/demo_1.exe" -animate </dev/null >"$shot/client.log" 2>&1 & pids+=($!)
+import -window root "$shot/desktop.png"
+wine "$shot/demo_1.exe" -animate </dev/null >"$shot/client.log" 2>&1 & client=$!; pids+=($client)
 sleep 5
 import -window root "$shot/screenshot.png"
+xwininfo -root -tree >"$shot/windows.txt" 2>&1 || true
+if kill -0 "$client" 2>/dev/null; then echo "the animation runs"; else wait "$client" || echo "the animation ended: $?"; fi
 convert "$shot/screenshot.png" -crop 240x200+230+170 +repage -scale 300% "$shot/icon.png"
 echo "$shot/screenshot.png"
