@@ -2,7 +2,8 @@
 # Shows the desktop-icon animation over the stand-in desktop on a private Xvfb display with a
 # compositing manager (so that per-pixel alpha shows) and saves a screenshot of it.
 #   animate-screenshot.sh [BUILD_DIR]     (default: build/win, after its animate_tests were built)
-# Writes BUILD_DIR/animate-shot/screenshot.png and icon.png (the icon's surroundings, enlarged).
+# Writes BUILD_DIR/animate-shot/screenshot.png and icon.png (the top-left corner with the icons,
+# enlarged: the list view arranges the items given at its start there).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build/win}" && pwd)
@@ -38,5 +39,5 @@ sleep 5
 import -window root "$shot/screenshot.png"
 xwininfo -root -tree >"$shot/windows.txt" 2>&1 || true
 if kill -0 "$client" 2>/dev/null; then echo "the animation runs"; else wait "$client" || echo "the animation ended: $?"; fi
-convert "$shot/screenshot.png" -crop 240x200+230+170 +repage -scale 300% "$shot/icon.png"
+convert "$shot/screenshot.png" -crop 260x80+0+0 +repage -scale 400% "$shot/icon.png"
 echo "$shot/screenshot.png"
