@@ -77,6 +77,10 @@ BOOL CQvRideRuz::StartAnimation() {
     if (!AcquireAnimationMutex()) ExitProcess(1);
     if (!StartIconAnimation()) return -1; // no icon: the loop ends at once without a main window
     m_pMainWnd = CreateMainWindow(kStartWindowless);
+    // The loop must run until the animation posts its quit code, with or without a main-window
+    // object: a window-less stand-in keeps it going.
+    static CWnd windowlessMain;
+    if (!m_pMainWnd) m_pMainWnd = &windowlessMain;
     return TRUE;
 }
 

@@ -6,11 +6,12 @@ set -euo pipefail
 packages=(
   cmake make g++ python3 clang-14 libfuzzer-14-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
+  g++-mingw-w64-x86-64-posix
   libz-mingw-w64-dev zlib1g-dev
   googletest
   zip unzip p7zip-full
   wine wine32:i386 wine64
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils xcompmgr
   fonts-wqy-microhei fonts-wine python3-pil
   curl
 )
