@@ -172,7 +172,8 @@ int CMainWnd::OnCreate() {
     wchar_t path[MAX_PATH] = {};
     DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
     exePath_.assign(path, length < MAX_PATH ? length : 0);
-    state_.programFolder = exePath_.substr(0, exePath_.rfind(L'\\') + 1);
+    state_.programFolder = seams_.programFolder.empty() ? exePath_.substr(0, exePath_.rfind(L'\\') + 1)
+                                                        : seams_.programFolder;
 
     icon_ = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(5));
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));

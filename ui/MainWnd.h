@@ -23,6 +23,9 @@ struct MainWndSeams {
     std::function<bool()> networkAlive;
     // Called with every frame of the skin (see CMainSkin::frameObserver).
     std::function<void(const uint32_t* pixels, int width, int height)> frameObserver;
+    // The folder of "static.ini" and of downloaded clients instead of the executable's own (ends
+    // with a backslash).
+    std::wstring programFolder;
 };
 
 class CMainWnd : public CWnd, public IMainWindow {
