@@ -36,7 +36,29 @@ cp "$build/win/bin/morvane.exe" "$client_dir/mrvnscmdone.exe"
 printf '[mrvn]\r\ninner=1\r\nstart=1\r\nuid=bench\r\n' >"$client_dir/static.ini"
 cp "$build/win/bin/mainwnd_bench.exe" "$work/"
 
+# CPU ticks (user + system) of the Linux process of a Wine program whose command line matches.
+ticks() {
+  local pid
+  pid=$(pgrep -af "$1" | grep -v ' measure ' | head -n 1 | cut -d' ' -f1) || true
+  [ -n "$pid" ] && awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0
+}
+
 (. "$root/scripts/wine-env.sh" "$state"
  export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
  wine "$work/mainwnd_bench.exe" measure "$(winepath -w "$client_dir/mrvnscmdone.exe" 2>/dev/null)" "$idle" \
-   </dev/null 2>"$work/bench-stderr.log") | grep '^RESULT' | sed 's/^RESULT /  /' || { cat "$work/bench-stderr.log"; exit 1; }
+   </dev/null >"$work/bench-stdout.log" 2>"$work/bench-stderr.log") &
+bench_pid=$!
+# The same idle stretch seen from Linux, inside the program's own: Wine's process times of another
+# process are not to be trusted.
+sleep 10
+client0=$(ticks 'bench-mainwnd.client.mrvnscmdone\.exe')
+minimal0=$(ticks 'bench-mainwnd.mainwnd_bench\.exe window')
+sleep $((idle - 10))
+client1=$(ticks 'bench-mainwnd.client.mrvnscmdone\.exe')
+minimal1=$(ticks 'bench-mainwnd.mainwnd_bench\.exe window')
+wait "$bench_pid" || true
+grep '^RESULT' "$work/bench-stdout.log" | sed 's/^RESULT /  /' || { cat "$work/bench-stderr.log"; exit 1; }
+hz=$(getconf CLK_TCK)
+span=$((idle - 10))
+awk -v c=$((client1 - client0)) -v m=$((minimal1 - minimal0)) -v hz="$hz" -v s="$span" \
+  'BEGIN { printf "  idle_cpu_percent_of_one_core_linux client=%.3f minimal=%.3f seconds=%d\n", 100*c/hz/s, 100*m/hz/s, s }'

@@ -1,5 +1,6 @@
 #include "ui/MainSkin.h"
 
+#include <cstring>
 #include <vector>
 
 #include "framework/Handles.h"
@@ -61,15 +62,29 @@ void CMainSkin::Release() {
     for (GdipImage& button : buttons_) button.Reset();
 }
 
-bool CMainSkin::Draw(GpGraphics* graphics, HoverFlags hover) {
+bool CMainSkin::CopyBackground(BYTE* topRow, int stride) {
+    // The background is as large as the frame and already premultiplied: its rows are copied, which
+    // costs a fraction of a scaled draw.
+    GpRect whole(0, 0, width_, height_);
+    BitmapData pixels = {};
+    auto* bitmap = static_cast<GpBitmap*>(background_.Get());
+    if (GdipBitmapLockBits(bitmap, &whole, ImageLockModeRead, PixelFormat32bppPARGB, &pixels) != Ok) return false;
+    for (int row = 0; row < height_; ++row) {
+        std::memcpy(topRow - static_cast<ptrdiff_t>(row) * stride,
+                    static_cast<const BYTE*>(pixels.Scan0) + static_cast<ptrdiff_t>(row) * pixels.Stride,
+                    static_cast<size_t>(width_) * 4);
+    }
+    GdipBitmapUnlockBits(bitmap, &pixels);
+    return true;
+}
+
+void CMainSkin::DrawButtons(GpGraphics* graphics, HoverFlags hover) {
     CSkinCanvas canvas(graphics);
-    bool drawn = canvas.DrawImage(background_.Get(), RectAt(0, 0, width_, height_));
     for (int button : kDrawOrder) {
         GpImage* strip = buttons_[button].Get();
         if (!strip) continue;
         canvas.DrawImage(strip, kMainButtonRects[button], ButtonCell(button, (hover & HoverBit(button)) != 0));
     }
-    return drawn;
 }
 
 bool CMainSkin::Update(HWND window, HoverFlags hover) {
@@ -102,11 +117,12 @@ bool CMainSkin::Update(HWND window, HoverFlags hover) {
     GpBitmap* target = nullptr;
     if (GdipCreateBitmapFromScan0(width_, height_, -stride, PixelFormat32bppPARGB, topRow, &target) != Ok) return false;
     GdipImage targetImage(target);
+    if (!CopyBackground(topRow, stride)) return false;
     {
         GpGraphics* created = nullptr;
         if (GdipGetImageGraphicsContext(target, &created) != Ok) return false;
         GdipGraphics graphics(created);
-        Draw(created, hover);
+        DrawButtons(created, hover);
         GdipFlush(created, FlushIntentionSync);
     }
     targetImage.Reset();

@@ -30,7 +30,10 @@ public:
     std::function<void(const uint32_t* pixels, int width, int height)> frameObserver;
 
 private:
-    bool Draw(Gdiplus::GpGraphics* graphics, HoverFlags hover);
+    // The background into the section's rows (top row first, walking back by stride bytes).
+    bool CopyBackground(BYTE* topRow, int stride);
+    // The six buttons over it, each in the cell of its hover state.
+    void DrawButtons(Gdiplus::GpGraphics* graphics, HoverFlags hover);
 
     GdipImage background_;
     std::array<GdipImage, kMainButtonCount - 1> buttons_;
