@@ -1,5 +1,7 @@
 #include "web/PageRules.h"
 
+#include "web/PlatformHostRules.h"
+
 namespace {
 
 constexpr std::wstring_view kGameFlag = L"client=1";
@@ -45,7 +47,9 @@ NewWindowAction NewWindowRule(PageWindow window, std::wstring_view url) {
     case PageWindow::WebPopup:
         action.cancel = true;
         action.takeGameUrl = IsGameAddress(url);
-        action.openWithShell = !action.takeGameUrl;
+        // Only web addresses go to the shell: a page must not start programs, open local files or
+        // hand addresses to other protocols' handlers.
+        action.openWithShell = !action.takeGameUrl && IsWebAddress(url);
         break;
     case PageWindow::Game: break; // the browser opens its own window
     case PageWindow::Activation:

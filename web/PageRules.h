@@ -32,7 +32,7 @@ BeforeNavigateAction BeforeNavigateRule(PageWindow window, std::wstring_view url
 struct NewWindowAction {
     bool cancel = false;         // the browser opens no window of its own
     bool takeGameUrl = false;    // web pop-up: gameUrl := the address, nothing opens
-    bool openWithShell = false;  // web pop-up: the address goes to the user's own browser
+    bool openWithShell = false;  // web pop-up: an http or https address goes to the user's own browser
 };
 NewWindowAction NewWindowRule(PageWindow window, std::wstring_view url);
 

@@ -3,9 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "web/PageBridgeRules.h"
 #include "web/PageRules.h"
+#include "web/PlatformHostRules.h"
+#include "web/PortalRules.h"
 
 namespace {
 
@@ -60,7 +63,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (PageWindow window : {PageWindow::WebPopup, PageWindow::Game, PageWindow::Activation, PageWindow::Chat}) {
         NewWindowAction action = NewWindowRule(window, text);
         if (action.takeGameUrl && action.openWithShell) __builtin_trap();
+        if (action.openWithShell && !IsWebAddress(text)) __builtin_trap();
         KeystrokeRule(window, static_cast<unsigned>(size), static_cast<uintptr_t>(text.size()));
     }
+
+    // An address on a platform host is a web address whose host is exactly one of the hosts; a
+    // portal address keeps the ids inside their own parameters.
+    static const std::vector<std::wstring> hosts = PlatformHosts(L"127.0.0.1:5000");
+    if (IsOnPlatformHost(text, hosts)) {
+        WebHost host = WebHostOf(text);
+        if (!IsWebAddress(text) || host.name.empty()) __builtin_trap();
+        bool named = false;
+        for (const std::wstring& entry : hosts) named = named || entry.substr(0, entry.find(L':')) == host.name;
+        if (!named) __builtin_trap();
+    }
+    std::wstring portal = PortalAddress(L"http://h", command, parameter, L"icon");
+    size_t ampersands = 0;
+    for (wchar_t c : portal) ampersands += c == L'&';
+    if (ampersands != 2 || portal.find(L'#') != std::wstring::npos) __builtin_trap();
     return 0;
 }

@@ -76,7 +76,17 @@ TEST(PageRules, NewWindowsPerWindow) {
     } cases[] = {
         {PageWindow::WebPopup, L"http://p.example/play?client=1", true, true, false},
         {PageWindow::WebPopup, L"http://shop.example/", true, false, true},
-        {PageWindow::WebPopup, L"javascript:void(0);", true, false, true},
+        {PageWindow::WebPopup, L"HTTPS://shop.example/a", true, false, true},
+        // Only web addresses reach the shell; anything else is cancelled and opens nothing.
+        {PageWindow::WebPopup, L"javascript:void(0);", true, false, false},
+        {PageWindow::WebPopup, L"file:///C:/windows/system32/calc.exe", true, false, false},
+        {PageWindow::WebPopup, L"\\\\server\\share\\tool.exe", true, false, false},
+        {PageWindow::WebPopup, L"C:\\windows\\notepad.exe", true, false, false},
+        {PageWindow::WebPopup, L"mailto:a@b.example", true, false, false},
+        {PageWindow::WebPopup, L"ms-settings:", true, false, false},
+        {PageWindow::WebPopup, L" http://shop.example/", true, false, false},
+        {PageWindow::WebPopup, L"http://shop.example/\" -x\"", true, false, false},
+        {PageWindow::WebPopup, L"file:///C:/x?client=1", true, true, false},
         {PageWindow::Game, L"http://p.example/play?client=1", false, false, false},
         {PageWindow::Game, L"http://shop.example/", false, false, false},
         {PageWindow::Activation, L"http://p.example/play?client=1", true, false, false},
