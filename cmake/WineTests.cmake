@@ -30,6 +30,7 @@ add_executable(win_tests
   ${MORVANE_TESTS}/win/ClientDownloadsTest.cpp
   ${MORVANE_TESTS}/win/SkinDrawingTest.cpp
   ${MORVANE_TESTS}/win/DialogTest.cpp
+  ${MORVANE_TESTS}/win/MainWndTest.cpp
   ${MORVANE_TESTS}/win/PortalPopupTest.cpp
   ${MORVANE_TESTS}/win/TestResources.rc)
 target_link_libraries(win_tests PRIVATE test_support GTest::gtest_main)
@@ -113,3 +114,10 @@ endforeach()
 # The client needs no mingw DLL beside it.
 add_test(NAME client_imports_only_system_dlls
   COMMAND ${MORVANE_TESTS}/scripts/check-imports.sh i686-w64-mingw32-objdump $<TARGET_FILE:morvane>)
+
+# The main window once more as on a Chinese Windows: Wine takes code page 936 from the locale.
+add_test(NAME win_tests_zh_CN COMMAND win_tests --gtest_filter=MainWnd*:TrayMenu*)
+add_test(NAME e2e_tests_zh_CN COMMAND e2e_tests --gtest_filter=InstalledClientTest.*)
+set_tests_properties(win_tests_zh_CN e2e_tests_zh_CN PROPERTIES
+  FIXTURES_REQUIRED "wine;display;platform_server" TIMEOUT 300
+  ENVIRONMENT "LANG=zh_CN.UTF-8;LC_ALL=zh_CN.UTF-8;MORVANE_EXPECT_ACP=936;MORVANE_PLATFORM_SERVER=${MORVANE_WINE_STATE}/platform-server")

@@ -13,7 +13,7 @@ packages=(
   wine wine32:i386 wine64
   xvfb xauth xdotool imagemagick x11-utils xcompmgr
   fonts-wqy-microhei fonts-wine python3-pil
-  curl
+  curl locales
 )
 
 missing=()
@@ -22,7 +22,20 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
   [ "$status" = installed ] || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The client runs under Wine as on a Chinese Windows (code page 936) when LANG is zh_CN.UTF-8.
+ensure_chinese_locale() {
+  locale -a 2>/dev/null | grep -qix 'zh_CN.utf8' && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "install-deps: the zh_CN.UTF-8 locale is missing; run as root" >&2
+    return 1
+  fi
+  localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  ensure_chinese_locale
+  exit 0
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "install-deps: missing packages (${missing[*]}); run as root" >&2
@@ -36,3 +49,4 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+ensure_chinese_locale

@@ -54,6 +54,8 @@ if [ -z "${DISPLAY:-}" ]; then
   "$root/scripts/xvfb.sh" start "$state"
 fi
 . "$root/scripts/wine-env.sh" "$state"
+# As on a Chinese Windows: Wine takes code page 936 from the locale.
+export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 
 echo "running $(basename "$client") $* under Wine on display $DISPLAY"
 set +e
@@ -61,12 +63,16 @@ if [ -n "$headless" ]; then
   wine "$client" "$@" </dev/null >"$demo/client.log" 2>&1 &
   client_pid=$!
   for _ in $(seq 1 100); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
+  # The installed copy the first run started shows the client window.
+  for _ in $(seq 1 150); do xdotool search --name '^kivMorvane$' >/dev/null 2>&1 && break; sleep 0.1; done
+  sleep 1
   import -display "$DISPLAY" -window root "$demo/screenshot.png" 2>/dev/null
   echo "screenshot: $demo/screenshot.png"
   if kill -0 "$client_pid" 2>/dev/null; then
     echo "the client is still running after 10 s; ending it"
-    wineserver -k
   fi
+  # The shown client keeps running in the tray: end it and everything else of the demo prefix.
+  wineserver -k
   wait "$client_pid"; code=$?
 else
   wine "$client" "$@" </dev/null >"$demo/client.log" 2>&1; code=$?

@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -182,8 +183,9 @@ protected:
     bool InstalledCopyStarted() {
         return WaitUntil([&] { return !PathExists(install + L"update.exe"); }, 15000);
     }
-    // The types of the pings the platform received, in order, each with a valid signature.
-    std::vector<std::string> Pings() {
+    // The types of the install pings (or of the start pings) the platform received from channel
+    // "abc", in order, each with a valid signature.
+    std::vector<std::string> Pings(bool startPings = false) {
         std::vector<std::string> types;
         std::string log = platform.Log();
         for (size_t at = log.find("\"ping\": {"); at != std::string::npos; at = log.find("\"ping\": {", at + 1)) {
@@ -192,11 +194,22 @@ protected:
             if (ping.find("\"from\": \"abc\"") == std::string::npos) continue;
             EXPECT_NE(ping.find("\"signature_valid\": true"), std::string::npos) << ping;
             size_t type = ping.find("\"type\": \"") + 9;
-            types.push_back(ping.substr(type, ping.find('"', type) - type));
+            std::string name = ping.substr(type, ping.find('"', type) - type);
+            if ((name == "start" || name == "quietstart") == startPings) types.push_back(name);
         }
         return types;
     }
     size_t PingCount() { return Pings().size(); }
+    // The installed copy's main window is up: its start-up, with the settings it reads and writes, is done.
+    bool InstalledClientShown() {
+        return WaitUntil([&] {
+            for (DWORD id : ProcessesRunningFrom(install + L"mrvnscmdone.exe")) {
+                HWND window = FindClientWindow(id);
+                if (window && IsWindowVisible(window)) return true;
+            }
+            return false;
+        }, 30000);
+    }
 
     HttpTestServer platform{L"MORVANE_PLATFORM_SERVER"};
     ScratchFolder downloads;
@@ -213,11 +226,13 @@ TEST_F(InstallTest, ADownloadedFileInstallsItself) {
     EXPECT_EQ(ReadWholeFile(install + L"mrvnscmdone.exe"), ReadWholeFile(download));
     EXPECT_EQ(ReadWholeFile(install + L"unists.exe"), ReadWholeFile(TestBinFolder() + L"unists.exe"));
     EXPECT_TRUE(InstalledCopyStarted());
+    EXPECT_TRUE(InstalledClientShown());
 
-    // The ten keys, and the key an earlier run left there.
+    // The ten keys, the key an earlier run left there, and the install identity that the shown
+    // client took apart from the download's name at its first start.
     const std::pair<const wchar_t*, const wchar_t*> keys[] = {
-        {L"key", L""}, {L"uid", L""}, {L"start", L"0"}, {L"gid", L"249"}, {L"Install", L""}, {L"DName", L""},
-        {L"hotkey", L"128"}, {L"hotName", L"F10"}, {L"filename", L"abc_123.exe"}, {L"inner", L"1"}};
+        {L"key", L""}, {L"uid", L"abc"}, {L"start", L"1"}, {L"gid", L"249"}, {L"Install", L""}, {L"DName", L""},
+        {L"hotkey", L"128"}, {L"hotName", L"F10"}, {L"filename", L"123"}, {L"inner", L"1"}};
     for (const auto& [name, value] : keys) {
         EXPECT_EQ(ReadProfileText(install + L"static.ini", L"mrvn", name, L"<missing>"), value) << name;
     }
@@ -320,16 +335,18 @@ TEST_F(InstallTest, SilentInstallLaunchesNothingAndDigitsAreForwarded) {
     EXPECT_TRUE(PathExists(install + L"update.exe")) << "...before its own checks";
 }
 
-TEST_F(InstallTest, TheInstalledCopyRunningFromItsFolderWritesAndSendsNothing) {
+TEST_F(InstallTest, TheInstalledCopyRunningFromItsFolderShowsTheClientAndInstallsNothingAgain) {
     ProcessResult install1 = RunProcess(download, L"/s", 60000);
     ASSERT_TRUE(install1.finished);
-    std::string settings = ReadWholeFile(install + L"static.ini");
+    std::string program = ReadWholeFile(install + L"mrvnscmdone.exe");
     size_t pingsBefore = PingCount();
-    ProcessResult run = RunProcess(install + L"mrvnscmdone.exe", L"", 30000);
+    ProcessResult run = RunClient(install + L"mrvnscmdone.exe", L"", 30000);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0u);
-    EXPECT_EQ(ReadWholeFile(install + L"static.ini"), settings);
-    EXPECT_EQ(PingCount(), pingsBefore);
+    EXPECT_TRUE(run.clientWindowVisible);
+    EXPECT_EQ(ReadWholeFile(install + L"mrvnscmdone.exe"), program);
+    EXPECT_EQ(ReadProfileText(install + L"static.ini", L"mrvn", L"gid", L""), L"249");
+    EXPECT_EQ(PingCount(), pingsBefore) << "no install pings; the start ping waits ten seconds";
 }
 
 TEST_F(InstallTest, VersionsChooseTaskbarOrQuickLaunch) {
@@ -440,6 +457,90 @@ TEST_F(InstallTest, TwoFirstRunsAtOnceInstallOnceAndStartOneCopy) {
     for (const auto& [name, value] : keys) {
         EXPECT_EQ(ReadProfileText(install + L"static.ini", L"mrvn", name, L"<missing>"), value) << name;
     }
+}
+
+// The installed client, made by a first run: its window, its start ping, its exits.
+class InstalledClientTest : public InstallTest {
+protected:
+    void SetUp() override {
+        InstallTest::SetUp();
+        if (HasFatalFailure()) return;
+        SetEnvironmentVariableW(L"MORVANE_TEST_STARTPING_MS", L"1500");
+        ProcessResult first = RunProcess(download, L"/s", 60000);
+        ASSERT_TRUE(first.finished);
+        ASSERT_EQ(first.exitCode, 0u);
+        client = install + L"mrvnscmdone.exe";
+        ini = install + L"static.ini";
+    }
+    void TearDown() override {
+        SetEnvironmentVariableW(L"MORVANE_TEST_STARTPING_MS", nullptr);
+        InstallTest::TearDown();
+    }
+    // Starts the installed client and waits for its main window.
+    HWND Start(const wchar_t* arguments) {
+        process = StartProcess(client, arguments);
+        if (!process) return nullptr;
+        HWND window = nullptr;
+        WaitUntil([&] { return (window = FindClientWindow(GetProcessId(process.Get()))) != nullptr; }, 30000);
+        return window;
+    }
+    bool Ended(DWORD milliseconds) { return WaitForSingleObject(process.Get(), milliseconds) == WAIT_OBJECT_0; }
+    std::wstring Setting(const wchar_t* key) { return ReadProfileText(ini, L"mrvn", key, L"<missing>"); }
+
+    std::wstring client, ini;
+    ScopedHandle process;
+};
+
+TEST_F(InstalledClientTest, TheWindowAppearsCentredPingsTheStartAndTheTraysExitSavesTheSettings) {
+    // Wine gives the process the code page of its locale: 936 when the run is set up as a Chinese Windows.
+    if (const char* expected = getenv("MORVANE_EXPECT_ACP")) {
+        EXPECT_EQ(GetACP(), static_cast<UINT>(atoi(expected)));
+    }
+    size_t before = Pings(true).size();
+    HWND window = Start(L"");
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(window) != FALSE; }, 10000));
+    RECT r = {};
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.right - r.left, 1155);
+    EXPECT_EQ(r.bottom - r.top, 687);
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 1155) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 687) / 2);
+    EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED);
+
+    ASSERT_TRUE(WaitUntil([&] { return Pings(true).size() > before; }, 15000)) << "no start ping";
+    EXPECT_EQ(Pings(true).back(), "start");
+
+    PostMessageW(window, WM_COMMAND, 40007, 0);
+    ASSERT_TRUE(Ended(10000));
+    DWORD code = 1;
+    GetExitCodeProcess(process.Get(), &code);
+    EXPECT_EQ(code, 0u);
+    const std::pair<const wchar_t*, const wchar_t*> saved[] = {
+        {L"CloseType", L"0"}, {L"AutoStart", L"0"}, {L"hotkey", L"128"}, {L"hotName", L"F10"},
+        {L"uid", L"abc"}, {L"filename", L"123"}, {L"start", L"1"}};
+    for (const auto& [key, value] : saved) EXPECT_EQ(Setting(key), value) << key;
+}
+
+TEST_F(InstalledClientTest, AHiddenStartPingsQuietlyAndCloseTypeOneKeepsTheProcess) {
+    ASSERT_TRUE(WriteProfileText(ini, L"mrvn", L"CloseType", L"1"));
+    size_t before = Pings(true).size();
+    HWND window = Start(L"-hh");
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitUntil([&] { return Pings(true).size() > before; }, 15000)) << "no start ping";
+    EXPECT_EQ(Pings(true).back(), "quietstart");
+    EXPECT_FALSE(IsWindowVisible(window)) << "a hidden start";
+
+    // Shown from the tray icon, then closed: it hides and keeps running.
+    PostMessageW(window, WM_USER + 100, 5, WM_LBUTTONDBLCLK);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(window) != FALSE; }, 10000));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }, 10000));
+    EXPECT_FALSE(Ended(1000)) << "CloseType 1 hides to the tray";
+
+    PostMessageW(window, WM_COMMAND, 40007, 0);
+    EXPECT_TRUE(Ended(10000)) << "the tray's exit ends it whatever CloseType says";
+    EXPECT_EQ(Setting(L"CloseType"), L"1");
 }
 
 } // namespace

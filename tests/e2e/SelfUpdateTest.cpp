@@ -58,7 +58,7 @@ TEST_F(SelfUpdateTest, ADownloadedBuildReplacesTheInstalledOneAndIsCleanedUp) {
     ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUname.name, L"update.exe"));
     ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUversion.name, L"1002"));
 
-    ProcessResult start = RunProcess(installed, L"ns", 30000); // "ns" still looks for an update
+    ProcessResult start = RunClient(installed, L"ns", 30000); // "ns" still looks for an update
     ASSERT_TRUE(start.finished);
     EXPECT_EQ(start.exitCode, 0u);
 
@@ -90,14 +90,14 @@ TEST_F(SelfUpdateTest, TheApplyStepEndsARunningOldCopyToReplaceIt) {
 }
 
 TEST_F(SelfUpdateTest, AStaleUpdateFileIsDeletedAndALostOneChangesNothing) {
-    ProcessResult stale = RunProcess(installed, L"", 30000);
+    ProcessResult stale = RunClient(installed, L"", 30000);
     ASSERT_TRUE(stale.finished);
     EXPECT_FALSE(PathExists(update));
 
     // Recorded but gone: nothing happens, the keys stay for a later download.
     ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUname.name, L"update.exe"));
     ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUversion.name, L"1002"));
-    ProcessResult lost = RunProcess(installed, L"", 30000);
+    ProcessResult lost = RunClient(installed, L"", 30000);
     ASSERT_TRUE(lost.finished);
     EXPECT_EQ(lost.exitCode, 0u);
     EXPECT_EQ(Key(staticini::kUname), L"update.exe");
@@ -113,7 +113,7 @@ TEST_F(SelfUpdateTest, ARecordedNameWithAPathIsNeverRunOrDeleted) {
     ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUname.name, relative));
     DeleteFileW(update.c_str());
 
-    ProcessResult run = RunProcess(installed, L"", 30000);
+    ProcessResult run = RunClient(installed, L"", 30000);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(ReadWholeFile(victim), "keep me");
 }
@@ -123,7 +123,7 @@ TEST_F(SelfUpdateTest, AnUpdateThatCannotStartIsDeletedAndTheStartGoesOn) {
     ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUname.name, L"update.exe"));
     ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUversion.name, L"1002"));
 
-    ProcessResult start = RunProcess(installed, L"", 30000);
+    ProcessResult start = RunClient(installed, L"", 30000);
     ASSERT_TRUE(start.finished);
     EXPECT_EQ(start.exitCode, 0u);
     EXPECT_FALSE(PathExists(update)) << "the update that cannot run is deleted";
@@ -141,7 +141,7 @@ TEST_F(SelfUpdateTest, OnlyTheUpdateFileIsEverRunAsAnUpdate) {
         if (!PathExists(named)) ASSERT_TRUE(WriteTextFile(named, "someone else's file"));
         std::string namedBytes = ReadWholeFile(named);
 
-        ProcessResult start = RunProcess(installed, L"", 30000);
+        ProcessResult start = RunClient(installed, L"", 30000);
         ASSERT_TRUE(start.finished) << name;
         Sleep(500);
         EXPECT_EQ(ProcessesRunningFrom(scratch.Path()).size(), 0u) << name << ": nothing was started";
@@ -179,6 +179,13 @@ TEST_F(SelfUpdateTest, AnUnwritableStateDropsTheUpdateInsteadOfLooping) {
     WriteProfileText(ini, staticini::kSection, staticini::kUversion.name, L"");
 
     EXPECT_LE(seen.size(), 3u) << "processes started";
+    // The start goes on to the client, which is then ended from its tray menu.
+    HWND client = nullptr;
+    for (DWORD begin = GetTickCount(); !client && GetTickCount() - begin < 10000; Sleep(50)) {
+        if (WaitForSingleObject(start.Get(), 0) == WAIT_OBJECT_0) break;
+        client = FindClientWindow(GetProcessId(start.Get()));
+    }
+    if (client) PostMessageW(client, WM_COMMAND, 40007, 0);
     EXPECT_EQ(WaitForSingleObject(start.Get(), 10000), WAIT_OBJECT_0);
     EXPECT_FALSE(PathExists(update)) << "the update is dropped";
     EXPECT_FALSE(EndsWithMark(ReadWholeFile(installed)));

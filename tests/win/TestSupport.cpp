@@ -1,5 +1,7 @@
 #include "tests/win/TestSupport.h"
 
+#include <functional>
+
 #include <shlobj.h>
 #include <psapi.h>
 
@@ -82,8 +84,11 @@ std::string ReadWholeFile(const std::wstring& path) {
 
 std::wstring TestBinFolder() { return ProgramFolder(); }
 
-ProcessResult RunProcess(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs,
-                         const std::wstring& currentFolder) {
+namespace {
+
+ProcessResult RunProcessWith(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs,
+                             const std::wstring& currentFolder,
+                             const std::function<void(HANDLE, DWORD, ProcessResult&)>& whileRunning) {
     ProcessResult result;
     ScratchFolder scratch;
     std::wstring outputPath = scratch.Path() + L"stdout.txt";
@@ -106,7 +111,10 @@ ProcessResult RunProcess(const std::wstring& program, const std::wstring& argume
     ScopedHandle process(info.hProcess);
     ScopedHandle thread(info.hThread);
     output.Reset();
-    if (WaitForSingleObject(process.Get(), timeoutMs) == WAIT_OBJECT_0) {
+    DWORD started = GetTickCount();
+    if (whileRunning) whileRunning(process.Get(), info.dwProcessId, result);
+    DWORD spent = GetTickCount() - started;
+    if (WaitForSingleObject(process.Get(), spent < timeoutMs ? timeoutMs - spent : 0) == WAIT_OBJECT_0) {
         result.finished = true;
         GetExitCodeProcess(process.Get(), &result.exitCode);
     } else {
@@ -115,6 +123,58 @@ ProcessResult RunProcess(const std::wstring& program, const std::wstring& argume
     }
     result.output = ReadWholeFile(outputPath);
     return result;
+}
+
+} // namespace
+
+ProcessResult RunProcess(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs,
+                         const std::wstring& currentFolder) {
+    return RunProcessWith(program, arguments, timeoutMs, currentFolder, nullptr);
+}
+
+namespace {
+
+struct ClientWindowSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK MatchClientWindow(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<ClientWindowSearch*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t title[32] = {};
+    if (owner == search->processId && GetWindowTextW(window, title, 32) && wcscmp(title, L"kivMorvane") == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+HWND FindClientWindow(DWORD processId) {
+    ClientWindowSearch search = {processId, nullptr};
+    EnumWindows(MatchClientWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+ProcessResult RunClient(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs,
+                        const std::wstring& currentFolder) {
+    return RunProcessWith(program, arguments, timeoutMs, currentFolder,
+                          [timeoutMs](HANDLE process, DWORD processId, ProcessResult& result) {
+        HWND window = nullptr;
+        for (DWORD begin = GetTickCount(); !window && GetTickCount() - begin < timeoutMs;) {
+            if (WaitForSingleObject(process, 50) == WAIT_OBJECT_0) return;
+            window = FindClientWindow(processId);
+        }
+        if (!window) return;
+        result.clientWindow = true;
+        for (DWORD begin = GetTickCount(); !result.clientWindowVisible && GetTickCount() - begin < 3000; Sleep(50)) {
+            result.clientWindowVisible = IsWindowVisible(window) != FALSE;
+        }
+        PostMessageW(window, WM_COMMAND, 40007, 0); // the tray menu's "退出"
+    });
 }
 
 ScopedHandle StartProcess(const std::wstring& program, const std::wstring& arguments) {

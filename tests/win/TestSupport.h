@@ -42,12 +42,23 @@ struct ProcessResult {
     bool finished = false; // false: still running at the time limit (it is then ended)
     DWORD exitCode = 0;
     std::string output;    // what it wrote to standard output
+    bool clientWindow = false;        // RunClient: the client's main window appeared
+    bool clientWindowVisible = false; // ...and was shown
 };
 
 // Runs a program with the given argument text and waits at most timeoutMs; in currentFolder when
 // one is given, else in this process's current folder.
 ProcessResult RunProcess(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs,
                          const std::wstring& currentFolder = L"");
+
+// The client's main window (title "kivMorvane") of a process, or null.
+HWND FindClientWindow(DWORD processId);
+
+// Runs the client as RunProcess does, for roles that end by themselves and for those that show the
+// main window: once the window appears it is left a moment to be shown, then ended with the tray
+// menu's exit command, which writes the settings and ends the process with code 0.
+ProcessResult RunClient(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs,
+                        const std::wstring& currentFolder = L"");
 
 // Waits until a process running from path is listed with its names (its module is loaded).
 bool WaitUntilProcessListed(const std::wstring& path, DWORD timeoutMs = 10000);
