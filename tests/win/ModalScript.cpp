@@ -7,6 +7,36 @@ namespace {
 // The script whose timer runs on this thread (tests run one script at a time).
 thread_local ModalScript* running = nullptr;
 
+struct Search {
+    const wchar_t* className;
+    const wchar_t* text;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<Search*>(param);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (!IsWindowVisible(window) || lstrcmpW(name, search->className) != 0) return TRUE;
+    if (search->text) {
+        wchar_t title[256] = {};
+        GetWindowTextW(window, title, 256);
+        if (lstrcmpW(title, search->text) != 0) return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+BOOL CALLBACK FirstStaticText(HWND child, LPARAM param) {
+    wchar_t name[32] = {};
+    GetClassNameW(child, name, 32);
+    if (lstrcmpiW(name, L"Static") != 0) return TRUE;
+    wchar_t value[256] = {};
+    if (GetWindowTextW(child, value, 256) == 0) return TRUE;
+    *reinterpret_cast<std::wstring*>(param) = value;
+    return FALSE;
+}
+
 } // namespace
 
 ModalScript::ModalScript(std::vector<Step> steps, DWORD timeoutMs)
@@ -40,44 +70,14 @@ void ModalScript::RunNext() {
 }
 
 HWND FindThreadWindow(const wchar_t* className, const wchar_t* text) {
-    struct Search {
-        const wchar_t* className;
-        const wchar_t* text;
-        HWND found;
-    } search = {className, text, nullptr};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            if (!IsWindowVisible(window) || lstrcmpW(name, s->className) != 0) return TRUE;
-            if (s->text) {
-                wchar_t title[256] = {};
-                GetWindowTextW(window, title, 256);
-                if (lstrcmpW(title, s->text) != 0) return TRUE;
-            }
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    Search search = {className, text, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), MatchWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
 std::wstring MessageBoxText(HWND box) {
     std::wstring text;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM param) -> BOOL {
-            wchar_t name[32] = {};
-            GetClassNameW(child, name, 32);
-            if (lstrcmpiW(name, L"Static") != 0) return TRUE;
-            wchar_t value[256] = {};
-            if (GetWindowTextW(child, value, 256) == 0) return TRUE;
-            *reinterpret_cast<std::wstring*>(param) = value;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&text));
+    EnumChildWindows(box, FirstStaticText, reinterpret_cast<LPARAM>(&text));
     return text;
 }
 

@@ -2,7 +2,11 @@
 // mouse messages from inside their modal loops.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,6 +43,20 @@ void Click(HWND window, POINT p) {
     Release(window, p);
 }
 
+BOOL CALLBACK CountDialog(HWND window, LPARAM count) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (lstrcmpW(name, L"#32770") == 0) ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+// The dialog windows of this thread.
+int CountDialogs() {
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountDialog, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
 CMessage* SettingsObject(HWND window) { return dynamic_cast<CMessage*>(CWnd::FromHandle(window)); }
 
 // The window's pixels as 0xRRGGBB, read from the screen; written as a BMP file into the folder named
@@ -50,6 +68,7 @@ struct Capture {
 };
 
 Capture CaptureWindow(HWND window, const char* name) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT area = {};
     GetClientRect(window, &area);
     Capture capture;
@@ -82,10 +101,13 @@ Capture CaptureWindow(HWND window, const char* name) {
         file.bfType = 0x4D42;
         file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
         file.bfSize = file.bfOffBits + static_cast<DWORD>(capture.pixels.size() * 4);
+        // GDI leaves the fourth byte of what it drew at 0: opaque pixels for image viewers that read it.
+        std::vector<DWORD> opaque(capture.pixels);
+        for (DWORD& pixel : opaque) pixel |= 0xFF000000;
         if (FILE* out = std::fopen(path.c_str(), "wb")) {
             std::fwrite(&file, sizeof(file), 1, out);
             std::fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, out);
-            std::fwrite(capture.pixels.data(), 4, capture.pixels.size(), out);
+            std::fwrite(opaque.data(), 4, opaque.size(), out);
             std::fclose(out);
         }
     }
@@ -100,6 +122,15 @@ bool AreaDiffers(const Capture& a, const Capture& b, const SkinRect& area) {
         }
     }
     return false;
+}
+
+// Pixels darker than the light grey body: text drawn in its dark colour (smoothed edges included).
+int DarkPixels(const Capture& c, const SkinRect& area) {
+    int dark = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) dark += ((c.At(x, y) >> 8) & 0xFF) < 0xC0;
+    }
+    return dark;
 }
 
 // The pixels of one rectangle compared with those of another of the same size in one capture.
@@ -205,7 +236,7 @@ TEST_F(SettingsWindows, SettingsMarksFlipAndOkWritesTheChoices) {
         {"the marked exit moves to the tray", 2, 0, {kExitMarkPoint}, 1, 0},
         {"the marked tray moves to exit", 1, 1, {kTrayMarkPoint}, 2, 1},
         {"auto-start off", 1, 1, {kAutoStartMarkPoint}, 1, 0},
-        {"exit, then tray, then auto-start on", 1, 0, {kExitMarkPoint, kTrayMarkPoint, kAutoStartMarkPoint}, 2, 1},
+        {"exit, then tray: back to the tray; auto-start on", 1, 0, {kExitMarkPoint, kTrayMarkPoint, kAutoStartMarkPoint}, 1, 1},
         {"a click beside the marks changes nothing", 2, 0, {POINT{120, 73}, POINT{60, 140}}, 2, 0},
     };
     for (const auto& c : cases) {
@@ -272,16 +303,7 @@ TEST_F(SettingsWindows, OneWindowAtATimeAndTheMainWindowCanAskForIt) {
                             // opens a second window; each returns at once.
                             OpenSettingsWindow(main.m_hWnd);
                             OpenBossKeyWindow(main.m_hWnd);
-                            nestedDialogs = 0;
-                            EnumThreadWindows(
-                                GetCurrentThreadId(),
-                                [](HWND w, LPARAM count) -> BOOL {
-                                    wchar_t name[16] = {};
-                                    GetClassNameW(w, name, 16);
-                                    if (lstrcmpW(name, L"#32770") == 0) ++*reinterpret_cast<int*>(count);
-                                    return TRUE;
-                                },
-                                reinterpret_cast<LPARAM>(&nestedDialogs));
+                            nestedDialogs = CountDialogs();
                             activated = ActivateModalSettingsWindow();
                             EXPECT_TRUE(SettingsWindowOpen());
                             EXPECT_EQ(OpenModalSettingsWindow(), window);
@@ -303,11 +325,9 @@ TEST_F(SettingsWindows, SettingsPaintMarksAndHoverFromTheirStrips) {
     HWND window = nullptr;
     Capture normal, hovered;
     ModalScript script({WaitForOpen(window), [&] {
-                            UpdateWindow(window);
                             normal = CaptureWindow(window, "settings");
                             Move(window, kSettingsOkPoint);
                             Move(window, kSettingsCancelPoint); // both flags stay set
-                            UpdateWindow(window);
                             hovered = CaptureWindow(window, "settings-hover");
                             Click(window, kSettingsClosePoint);
                             return true;
@@ -319,6 +339,11 @@ TEST_F(SettingsWindows, SettingsPaintMarksAndHoverFromTheirStrips) {
     // The body is filled with its light grey; the rule is drawn.
     EXPECT_EQ(normal.At(300, 60), 0xFAFAFAu);
     EXPECT_EQ(normal.At(200, 108), 0xE0E7EAu);
+    // The heading and the three option texts are drawn beside their marks, nothing right of them.
+    for (int top : {44, 64, 84, 115, 134}) {
+        EXPECT_GT(DarkPixels(normal, RectAt(40, top, 160, 20)), 10) << "text at " << top;
+    }
+    EXPECT_EQ(DarkPixels(normal, RectAt(220, 40, 100, 100)), 0);
     // A set mark and an empty one look different; the two set ones alike.
     EXPECT_FALSE(SameLook(normal, kSettingsMarks[0], kSettingsMarks[1]));
     EXPECT_TRUE(SameLook(normal, kSettingsMarks[1], kSettingsMarks[2]));
@@ -373,10 +398,11 @@ TEST_F(BosskeyWindow, ShowsTheStoredKeyInItsEntryControl) {
         CBosskey dialog(main);
         WORD shown = 0;
         RECT frame = {}, edit = {};
-        HWND focus = nullptr, editWindow = nullptr;
+        HWND focus = nullptr, editWindow = nullptr, editObject = nullptr;
         LOGFONTW font = {};
         INT_PTR result = Run(dialog, {WaitFor(dialog), [&] {
                                           editWindow = GetDlgItem(dialog.m_hWnd, 127);
+                                          editObject = dialog.Edit().m_hWnd;
                                           shown = dialog.Edit().GetHotKey();
                                           focus = GetFocus();
                                           GetWindowRect(dialog.m_hWnd, &frame);
@@ -389,8 +415,8 @@ TEST_F(BosskeyWindow, ShowsTheStoredKeyInItsEntryControl) {
                                       }});
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_EQ(shown, c.control);
-        EXPECT_EQ(editWindow, dialog.Edit().m_hWnd == nullptr ? editWindow : editWindow);
         EXPECT_NE(editWindow, nullptr);
+        EXPECT_EQ(editWindow, editObject);
         EXPECT_EQ(focus, editWindow);
         EXPECT_EQ(frame.right - frame.left, 355);
         EXPECT_EQ(frame.bottom - frame.top, 169);
@@ -501,7 +527,6 @@ TEST_F(BosskeyWindow, FromTheToolbarEntryPointWithTheRealMessageBox) {
     Capture look;
     ModalScript script({WaitForOpen(window),
                         [&] {
-                            UpdateWindow(window);
                             look = CaptureWindow(window, "bosskey");
                             SendDlgItemMessageW(window, 127, HKM_SETHOTKEY, kCtrlAltQControl, 0);
                             Click(window, kBosskeyOkPoint); // returns once the message box is answered
