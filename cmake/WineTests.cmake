@@ -65,9 +65,11 @@ target_link_options(sleeper_helper PRIVATE -municode)
 add_executable(crash_helper ${MORVANE_TESTS}/helpers/CrashHelper.cpp)
 target_link_libraries(crash_helper PRIVATE morvane_win)
 target_link_options(crash_helper PRIVATE -municode)
-add_dependencies(win_tests sleeper_helper crash_helper)
+add_executable(hotkey_holder ${MORVANE_TESTS}/helpers/HotKeyHolderHelper.cpp)
+target_link_options(hotkey_holder PRIVATE -municode)
+add_dependencies(win_tests sleeper_helper crash_helper hotkey_holder)
 
-set_target_properties(morvane portable_tests win_tests e2e_tests sleeper_helper crash_helper
+set_target_properties(morvane portable_tests win_tests e2e_tests sleeper_helper crash_helper hotkey_holder
   PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MORVANE_BIN})
 
 # The harness: one Wine prefix per build folder, made once; one X display for the run, started

@@ -18,6 +18,7 @@
 #include "ui/SettingsLauncher.h"
 #include "tests/win/FakeMainWindow.h"
 #include "tests/win/ModalScript.h"
+#include "tests/win/TestSupport.h"
 
 namespace {
 
@@ -446,6 +447,7 @@ TEST_F(BosskeyWindow, CtrlAltQIsRegisteredAndStoredWithTheControlsText) {
     EXPECT_EQ(main.state.hotKey, kCtrlAltQ);
     EXPECT_EQ(main.state.hotKey >> 16, 6);
     EXPECT_EQ(main.state.hotKeyName, controlText);
+    RecordProperty("hotName", std::string(controlText.begin(), controlText.end()));
     EXPECT_NE(controlText.find(L" + "), std::wstring::npos);
     EXPECT_EQ(controlText.back(), L'Q');
     // Ctrl+Alt+Q is held by the main window under 1224; F10 is free again.
@@ -485,36 +487,48 @@ TEST_F(BosskeyWindow, OkWithoutAChangeLeavesTheRegistrationAlone) {
 }
 
 TEST_F(BosskeyWindow, AKeyHeldElsewhereIsReportedAndTheDialogStaysOpen) {
-    main.state.hotKey = 121;
-    main.state.hotKeyName = L"F10";
-    ASSERT_TRUE(RegisterBossKey(main.m_hWnd, 121));
-    KeyHolder other;
-    ASSERT_TRUE(other.Hold(MOD_CONTROL | MOD_ALT, 'Q'));
-    CBosskey dialog(main);
-    bool openAfterFailure = false;
-    INT_PTR result = Run(dialog, {WaitFor(dialog), [&] {
-                                      dialog.Edit().SetHotKey('Q', HOTKEYF_CONTROL | HOTKEYF_ALT);
-                                      Click(dialog.m_hWnd, kBosskeyOkPoint);
-                                      openAfterFailure = IsWindow(dialog.m_hWnd) != FALSE;
-                                      // A release over close that was not hovered does nothing either.
-                                      Move(dialog.m_hWnd, kBackground);
-                                      Release(dialog.m_hWnd, kBosskeyClosePoint);
-                                      openAfterFailure = openAfterFailure && IsWindow(dialog.m_hWnd);
-                                      Click(dialog.m_hWnd, kBosskeyClosePoint);
-                                      return true;
-                                  }});
-    EXPECT_EQ(result, IDCANCEL);
-    EXPECT_TRUE(openAfterFailure);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, L"注册热键失败");
-    EXPECT_EQ(boxes[0].caption, L"kivMorvane");
-    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
-    EXPECT_NE(boxes[0].owner, nullptr);
-    EXPECT_EQ(main.state.hotKey, 121);
-    EXPECT_EQ(main.state.hotKeyName, L"F10");
-    // The old key is in service again: the refused choice did not cost the boss key.
-    EXPECT_FALSE(KeyHolder::IsFree(0, VK_F10));
-    EXPECT_TRUE(UnregisterHotKey(main.m_hWnd, kBossKeyId));
+    for (bool otherProcess : {false, true}) {
+        SCOPED_TRACE(otherProcess ? "held by another process" : "held by another window");
+        main.state.hotKey = 121;
+        main.state.hotKeyName = L"F10";
+        boxes.clear();
+        ASSERT_TRUE(RegisterBossKey(main.m_hWnd, 121));
+        KeyHolder window;
+        ScopedHandle process;
+        if (otherProcess) {
+            process = StartProcess(TestBinFolder() + L"hotkey_holder.exe", L"3 81 60"); // MOD_CONTROL|MOD_ALT, Q
+            ASSERT_TRUE(process);
+            ASSERT_TRUE(PumpUntil([] { return !KeyHolder::IsFree(MOD_CONTROL | MOD_ALT, 'Q'); }, 10000));
+        } else {
+            ASSERT_TRUE(window.Hold(MOD_CONTROL | MOD_ALT, 'Q'));
+        }
+        CBosskey dialog(main);
+        bool openAfterFailure = false;
+        INT_PTR result = Run(dialog, {WaitFor(dialog), [&] {
+                                          dialog.Edit().SetHotKey('Q', HOTKEYF_CONTROL | HOTKEYF_ALT);
+                                          Click(dialog.m_hWnd, kBosskeyOkPoint);
+                                          openAfterFailure = IsWindow(dialog.m_hWnd) != FALSE;
+                                          // A release over close that was not hovered does nothing either.
+                                          Move(dialog.m_hWnd, kBackground);
+                                          Release(dialog.m_hWnd, kBosskeyClosePoint);
+                                          openAfterFailure = openAfterFailure && IsWindow(dialog.m_hWnd);
+                                          Click(dialog.m_hWnd, kBosskeyClosePoint);
+                                          return true;
+                                      }});
+        if (process) TerminateProcess(process.Get(), 0);
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_TRUE(openAfterFailure);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, L"注册热键失败");
+        EXPECT_EQ(boxes[0].caption, L"kivMorvane");
+        EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+        EXPECT_NE(boxes[0].owner, nullptr);
+        EXPECT_EQ(main.state.hotKey, 121);
+        EXPECT_EQ(main.state.hotKeyName, L"F10");
+        // The old key is in service again: the refused choice did not cost the boss key.
+        EXPECT_FALSE(KeyHolder::IsFree(0, VK_F10));
+        EXPECT_TRUE(UnregisterHotKey(main.m_hWnd, kBossKeyId));
+    }
 }
 
 TEST_F(BosskeyWindow, FromTheToolbarEntryPointWithTheRealMessageBox) {
