@@ -32,6 +32,8 @@ add_executable(win_tests
   ${MORVANE_TESTS}/win/DialogTest.cpp
   ${MORVANE_TESTS}/win/MainWndTest.cpp
   ${MORVANE_TESTS}/win/PortalPopupTest.cpp
+  ${MORVANE_TESTS}/win/SettingsWindowsTest.cpp
+  ${MORVANE_TESTS}/win/ModalScript.cpp
   ${MORVANE_TESTS}/win/TestResources.rc)
 target_link_libraries(win_tests PRIVATE test_support GTest::gtest_main)
 # The zip archives written at build time (tests/CMakeLists.txt).
@@ -65,9 +67,11 @@ target_link_options(sleeper_helper PRIVATE -municode)
 add_executable(crash_helper ${MORVANE_TESTS}/helpers/CrashHelper.cpp)
 target_link_libraries(crash_helper PRIVATE morvane_win)
 target_link_options(crash_helper PRIVATE -municode)
-add_dependencies(win_tests sleeper_helper crash_helper)
+add_executable(hotkey_holder ${MORVANE_TESTS}/helpers/HotKeyHolderHelper.cpp)
+target_link_options(hotkey_holder PRIVATE -municode)
+add_dependencies(win_tests sleeper_helper crash_helper hotkey_holder)
 
-set_target_properties(morvane portable_tests win_tests e2e_tests sleeper_helper crash_helper
+set_target_properties(morvane portable_tests win_tests e2e_tests sleeper_helper crash_helper hotkey_holder
   PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MORVANE_BIN})
 
 # The harness: one Wine prefix per build folder, made once; one X display for the run, started

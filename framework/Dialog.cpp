@@ -61,3 +61,20 @@ void CDialog::EndDialog(INT_PTR result) {
         ::DestroyWindow(m_hWnd);
     }
 }
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+    // Buttons, Enter and Escape send BN_CLICKED; menus and the close box send notification 0 too.
+    if (message == WM_COMMAND && modal_ && HIWORD(wparam) == BN_CLICKED) {
+        switch (LOWORD(wparam)) {
+        case IDOK:
+            OnOK();
+            return 0;
+        case IDCANCEL:
+            OnCancel();
+            return 0;
+        default:
+            break;
+        }
+    }
+    return Default(message, wparam, lparam);
+}

@@ -26,6 +26,15 @@ protected:
     // control that takes it; FALSE leaves the focus where OnInitDialog put it. Returning -1 fails the
     // creation (the window is destroyed).
     virtual BOOL OnInitDialog() { return TRUE; }
+    // A modal dialog's OK and Cancel (the IDOK and IDCANCEL commands: Enter, Escape, the close box)
+    // end it with IDOK and IDCANCEL. A modeless dialog leaves those commands to the system's dialog
+    // handling, which does nothing with them: it is never destroyed by a stray Escape.
+    virtual void OnOK() { EndDialog(IDOK); }
+    virtual void OnCancel() { EndDialog(IDCANCEL); }
+
+    // Routes IDOK and IDCANCEL of a modal dialog to OnOK and OnCancel; everything else goes to Default.
+    // Windows derived from CDialog pass what they do not handle here.
+    LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
 private:
     static INT_PTR CALLBACK StartProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
