@@ -284,6 +284,12 @@ void CMainWnd::OnClose() {
         ShowWindow(SW_HIDE);
         return;
     }
+    // A settings or boss-key window runs its own loop over this window: it comes to the front and
+    // the exit waits until it has gone.
+    if (ActivateModalSettingsWindow()) {
+        exitRequested_ = false;
+        return;
+    }
     CloseGameWindow(*this);
     skin_.Release();
     if (CWebDlg* portal = ThePortalWindow()) portal->Close();

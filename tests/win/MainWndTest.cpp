@@ -10,9 +10,11 @@
 #include "app/ConfigKeys.h"
 #include "app/Messages.h"
 #include "app/ProfileFile.h"
+#include "tests/win/ModalScript.h"
 #include "tests/win/TestSupport.h"
 #include "ui/MainWnd.h"
 #include "ui/MainWndRules.h"
+#include "ui/SettingsLauncher.h"
 #include "ui/TrayIcon.h"
 #include "web/WebDlg.h"
 
@@ -202,6 +204,26 @@ TEST_F(MainWndTest, TheTraysExitWhileTheQuestionIsOpenLeavesNothingBehind) {
     MSG altF4 = {window, WM_SYSKEYDOWN, VK_F4, 0};
     EXPECT_TRUE(second->PreTranslateMessage(&altF4));
     EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(MainWndTest, TheTraysExitWaitsWhileTheSettingsWindowIsOpen) {
+    ASSERT_TRUE(Create());
+    bool aliveAfterExit = false;
+    ModalScript script({[&] { return OpenModalSettingsWindow() != nullptr; },
+                        [&] {
+                            // The exit would destroy the main window under the settings window's loop.
+                            SendMessageW(window, WM_COMMAND, kCmdExit, 0);
+                            aliveAfterExit = IsWindow(window) && TheMainWindow() != nullptr;
+                            EndDialog(OpenModalSettingsWindow(), IDCANCEL);
+                            return true;
+                        }});
+    SendMessageW(window, WM_COMMAND, kCmdSettings, 0);
+    ASSERT_TRUE(script.Finished());
+    EXPECT_TRUE(aliveAfterExit);
+    EXPECT_EQ(questions, 0);
+    // Once it has gone, the exit goes through.
+    SendMessageW(window, WM_COMMAND, kCmdExit, 0);
     EXPECT_FALSE(IsWindow(window));
 }
 
