@@ -65,7 +65,8 @@ if [ -n "$headless" ]; then
   for _ in $(seq 1 100); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
   # The installed copy the first run started shows the client window.
   for _ in $(seq 1 150); do xdotool search --name '^kivMorvane$' >/dev/null 2>&1 && break; sleep 0.1; done
-  sleep 1
+  # The portal pop-up shows itself once its page has loaded.
+  sleep 5
   import -display "$DISPLAY" -window root "$demo/screenshot.png" 2>/dev/null
   echo "screenshot: $demo/screenshot.png"
   if kill -0 "$client_pid" 2>/dev/null; then
