@@ -24,6 +24,8 @@ inline constexpr UINT_PTR kBindTimerId = 1001;
 inline constexpr UINT_PTR kSpinnerTimerId = 1002;
 // Posted by the cache-clearing worker when its work is done.
 inline constexpr UINT kClearingDoneMessage = WM_APP + 1;
+// Posted to itself to follow a "client://loadgame" address outside the browser's event.
+inline constexpr UINT kRedirectMessage = WM_APP + 2;
 
 inline constexpr wchar_t kLeaveQuestion[] = L"确定要退出当前正在玩的游戏吗？";
 inline constexpr wchar_t kLeaveCaption[] = L"退出提示";
