@@ -34,14 +34,24 @@ void CViduzGame::Paint() {
     RECT client = {};
     GetClientRect(m_hWnd, &client);
     const int width = client.right, height = client.bottom;
+    // Animation frames invalidate a small part of the caption: stretching the whole background for
+    // each of them costs far more than the frame itself.
+    RECT update = client;
+    GetUpdateRect(m_hWnd, &update, FALSE);
     CBufferedPaint paint(m_hWnd, width, height);
     CSkinCanvas& canvas = paint.Canvas();
+    if (canvas.Graphics()) {
+        Gdiplus::DllExports::GdipSetClipRectI(canvas.Graphics(), update.left, update.top, update.right - update.left,
+                                              update.bottom - update.top, Gdiplus::CombineModeReplace);
+    }
 
     const SkinRect background = ImageBounds(images_.background.Get());
     canvas.DrawImage(images_.background.Get(), SkinRect{0, 0, width, kCaptionHeight},
                      SkinRect{0, 0, background.right, kCaptionHeight});
-    canvas.DrawImage(images_.background.Get(), SkinRect{0, kCaptionHeight, width, height},
-                     SkinRect{0, kCaptionHeight, background.right, background.bottom});
+    if (update.bottom > kCaptionHeight) {
+        canvas.DrawImage(images_.background.Get(), SkinRect{0, kCaptionHeight, width, height},
+                         SkinRect{0, kCaptionHeight, background.right, background.bottom});
+    }
     canvas.DrawImage(images_.logo.Get(), RectAt(10, 0, 48, 29));
 
     auto upper = [&](GdipImage& image, int button) {
