@@ -34,6 +34,8 @@ add_executable(win_tests
   ${MORVANE_TESTS}/win/PortalPopupTest.cpp
   ${MORVANE_TESTS}/win/SettingsWindowsTest.cpp
   ${MORVANE_TESTS}/win/ModalScript.cpp
+  ${MORVANE_TESTS}/win/GameWindowTest.cpp
+  ${MORVANE_TESTS}/win/CacheCleanerTest.cpp
   ${MORVANE_TESTS}/win/TestResources.rc)
 target_link_libraries(win_tests PRIVATE test_support GTest::gtest_main)
 # The zip archives written at build time (tests/CMakeLists.txt).
