@@ -145,15 +145,17 @@ bool EmptyFolder(const std::wstring& folder, bool deleteDesktopIni) {
     return true;
 }
 
-void EnableDebugPrivilege() {
+bool EnableDebugPrivilege() {
     HANDLE raw = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &raw)) return;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &raw)) return false;
     ScopedHandle token(raw);
     TOKEN_PRIVILEGES privileges = {};
-    if (!LookupPrivilegeValueW(nullptr, L"SeDebugPrivilege", &privileges.Privileges[0].Luid)) return;
+    if (!LookupPrivilegeValueW(nullptr, L"SeDebugPrivilege", &privileges.Privileges[0].Luid)) return false;
     privileges.PrivilegeCount = 1;
     privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    AdjustTokenPrivileges(token.Get(), FALSE, &privileges, sizeof(privileges), nullptr, nullptr);
+    if (!AdjustTokenPrivileges(token.Get(), FALSE, &privileges, sizeof(privileges), nullptr, nullptr)) return false;
+    // Success with ERROR_NOT_ALL_ASSIGNED means the token lacks the privilege.
+    return GetLastError() == ERROR_SUCCESS;
 }
 
 void TrimOwnProcess() { EmptyWorkingSet(GetCurrentProcess()); }

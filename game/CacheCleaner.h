@@ -20,8 +20,9 @@ bool ClearUrlCache();
 // unless deleteDesktopIni. Links (junctions, symbolic links) are removed themselves, never followed.
 // False when the folder is a root or relative, or cannot be listed.
 bool EmptyFolder(const std::wstring& folder, bool deleteDesktopIni);
-// Lets this process open other users' processes for trimming, where its token allows.
-void EnableDebugPrivilege();
+// Lets this process open other users' processes for trimming, where its token allows. False when
+// the token refuses; the client works on without it.
+bool EnableDebugPrivilege();
 // Empties this process's own working set.
 void TrimOwnProcess();
 

@@ -8,6 +8,7 @@
 #include "app/Messages.h"
 #include "app/PlatformAddresses.h"
 #include "app/ProfileFile.h"
+#include "game/CacheCleaner.h"
 #include "game/GameLauncher.h"
 #include "install/Shortcuts.h"
 #include "stats/NewUserActionStat.h"
