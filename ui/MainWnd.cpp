@@ -30,7 +30,7 @@ constexpr UINT_PTR kTimerNetCheck = 1103;
 constexpr UINT_PTR kTimerStartPing = 1105;
 constexpr wchar_t kStartPingDelayVariable[] = L"MORVANE_TEST_STARTPING_MS";
 
-// The four link buttons' addresses, in button order from kHomeButton.
+// The four link buttons' addresses, in button order from kMainHomeButton.
 constexpr PlatformAddress kLinkAddresses[] = {PlatformAddress::GameHomePage, PlatformAddress::PaymentPage,
                                               PlatformAddress::CustomerServicePage, PlatformAddress::ForumPage};
 
@@ -220,17 +220,17 @@ void CMainWnd::OnLButtonUp(LPARAM lparam) {
     hover_ &= ~HoverBit(button);
     UpdateSkin();
     switch (button) {
-    case kCloseButton:
+    case kMainCloseButton:
         if (ConfirmExit()) SendMessage(WM_CLOSE);
         break;
-    case kMinimizeButton:
+    case kMainMinimizeButton:
         SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
         break;
-    case kHomeButton:
-    case kPayButton:
-    case kServiceButton:
-    case kForumButton:
-        ShellExecuteW(nullptr, L"open", GetPlatformAddress(kLinkAddresses[button - kHomeButton]).c_str(), nullptr,
+    case kMainHomeButton:
+    case kMainPayButton:
+    case kMainServiceButton:
+    case kMainForumButton:
+        ShellExecuteW(nullptr, L"open", GetPlatformAddress(kLinkAddresses[button - kMainHomeButton]).c_str(), nullptr,
                       nullptr, SW_SHOW);
         break;
     }

@@ -19,7 +19,7 @@ MainHover MainHoverAt(HoverFlags current, int x, int y) {
     MainHover result;
     result.hover = change.hover;
     result.redraw = change.Redraw();
-    result.handCursor = change.over == kCloseButton || change.over == kMinimizeButton;
+    result.handCursor = change.over == kMainCloseButton || change.over == kMainMinimizeButton;
     return result;
 }
 

@@ -10,7 +10,7 @@
 #include "ui/SkinRect.h"
 
 // The buttons in hit-test order: where two rectangles overlap the earlier one wins.
-enum MainButton : int { kCloseButton, kMinimizeButton, kHomeButton, kPayButton, kServiceButton, kForumButton, kSpareButton };
+enum MainButton : int { kMainCloseButton, kMainMinimizeButton, kMainHomeButton, kMainPayButton, kMainServiceButton, kMainForumButton, kMainSpareButton };
 constexpr int kMainButtonCount = 7;
 
 // Hit rectangles in window coordinates. The spare one is inverted and so never hit.
@@ -32,7 +32,7 @@ constexpr int kBackgroundPng = 109;
 inline constexpr std::array<int, kMainButtonCount - 1> kButtonPngs = {104, 112, 124, 122, 123, 121};
 // Buttons are drawn in this order; a later one covers an earlier one where they overlap.
 inline constexpr std::array<int, kMainButtonCount - 1> kDrawOrder = {
-    kMinimizeButton, kCloseButton, kHomeButton, kPayButton, kServiceButton, kForumButton};
+    kMainMinimizeButton, kMainCloseButton, kMainHomeButton, kMainPayButton, kMainServiceButton, kMainForumButton};
 
 // The source cell of a button's strip: the hit rectangle's size, one cell per hover state.
 SkinRect ButtonCell(int button, bool hovered);

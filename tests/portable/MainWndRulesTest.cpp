@@ -21,8 +21,8 @@ TEST(MainWndRules, CentringTruncatesTowardZero) {
 }
 
 TEST(MainWndRules, HoverFollowsTheHitOrderAndTheHandOnlyOverCloseAndMinimize) {
-    const HoverFlags close = HoverBit(kCloseButton), minimize = HoverBit(kMinimizeButton),
-                     home = HoverBit(kHomeButton), pay = HoverBit(kPayButton), forum = HoverBit(kForumButton);
+    const HoverFlags close = HoverBit(kMainCloseButton), minimize = HoverBit(kMainMinimizeButton),
+                     home = HoverBit(kMainHomeButton), pay = HoverBit(kMainPayButton), forum = HoverBit(kMainForumButton);
     const struct {
         const char* what;
         HoverFlags current;
@@ -50,18 +50,18 @@ TEST(MainWndRules, HoverFollowsTheHitOrderAndTheHandOnlyOverCloseAndMinimize) {
 }
 
 TEST(MainWndRules, AReleaseCountsOnlyOnAHoveredButton) {
-    EXPECT_EQ(MainClickAt(HoverBit(kCloseButton), 1040, 110), kCloseButton);
+    EXPECT_EQ(MainClickAt(HoverBit(kMainCloseButton), 1040, 110), kMainCloseButton);
     EXPECT_EQ(MainClickAt(0, 1040, 110), kNoButton) << "pressed elsewhere, never hovered";
-    EXPECT_EQ(MainClickAt(HoverBit(kMinimizeButton), 1040, 110), kNoButton) << "close wins the overlap";
-    EXPECT_EQ(MainClickAt(HoverBit(kServiceButton), 840, 125), kServiceButton);
+    EXPECT_EQ(MainClickAt(HoverBit(kMainMinimizeButton), 1040, 110), kNoButton) << "close wins the overlap";
+    EXPECT_EQ(MainClickAt(HoverBit(kMainServiceButton), 840, 125), kMainServiceButton);
     EXPECT_EQ(MainClickAt(~0u, 10, 10), kNoButton);
 }
 
 TEST(MainWndRules, ButtonCellsAreTheHitRectanglesSize) {
-    EXPECT_EQ(ButtonCell(kCloseButton, false), (SkinRect{0, 0, 31, 31}));
-    EXPECT_EQ(ButtonCell(kCloseButton, true), (SkinRect{0, 31, 31, 62}));
-    EXPECT_EQ(ButtonCell(kMinimizeButton, true), (SkinRect{0, 25, 25, 50}));
-    EXPECT_EQ(ButtonCell(kForumButton, true), (SkinRect{0, 33, 91, 66}));
+    EXPECT_EQ(ButtonCell(kMainCloseButton, false), (SkinRect{0, 0, 31, 31}));
+    EXPECT_EQ(ButtonCell(kMainCloseButton, true), (SkinRect{0, 31, 31, 62}));
+    EXPECT_EQ(ButtonCell(kMainMinimizeButton, true), (SkinRect{0, 25, 25, 50}));
+    EXPECT_EQ(ButtonCell(kMainForumButton, true), (SkinRect{0, 33, 91, 66}));
     EXPECT_EQ(ButtonCell(kMainButtonCount, true), SkinRect{});
     EXPECT_EQ(kBrowserArea.Width(), 583);
     EXPECT_EQ(kBrowserArea.Height(), 407);

@@ -10,6 +10,8 @@
 #include "app/ConfigKeys.h"
 #include "app/Messages.h"
 #include "app/ProfileFile.h"
+#include "game/GameLauncher.h"
+#include "game/ViduzGame.h"
 #include "tests/win/ModalScript.h"
 #include "tests/win/TestSupport.h"
 #include "ui/MainWnd.h"
@@ -135,7 +137,7 @@ TEST_F(MainWndTest, HoveringAButtonRedrawsItsCellWithPremultipliedAlpha) {
         ASSERT_LE((pixel >> 8) & 0xFF, alpha);
         ASSERT_LE(pixel & 0xFF, alpha);
     }
-    for (int button : {kCloseButton, kMinimizeButton, kHomeButton, kPayButton, kServiceButton, kForumButton}) {
+    for (int button : {kMainCloseButton, kMainMinimizeButton, kMainHomeButton, kMainPayButton, kMainServiceButton, kMainForumButton}) {
         const SkinRect& r = kMainButtonRects[button];
         int before = frames;
         SendMessageW(window, WM_MOUSEMOVE, 0, At(r.left + 2, r.top + 2));
@@ -323,18 +325,49 @@ TEST_F(MainWndTest, TheTrayAndTheBossKeyActOnTheGameWindowWhileItExists) {
     EXPECT_FALSE(IsWindowVisible(window));
 }
 
+std::unique_ptr<CViduzGame> NoGameWindow(IMainWindow&) { return nullptr; }
+
 TEST_F(MainWndTest, AGameWindowThatCannotBeMadeLeavesThePortalShown) {
     CMainWnd* main = Create();
     ASSERT_TRUE(main);
-    main->State().gameUrl = L"http://127.0.0.1/game";
+    main->State().gameUrl = L"http://127.0.0.1:1/game";
+    SetGameWindowFactory(NoGameWindow);
     SendMessageW(window, WM_OPENGAME, 0, 0);
+    SetGameWindowFactory(nullptr);
     EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(main->State().gameWindow, nullptr);
     ShowWindow(window, SW_HIDE);
     PostMessageW(window, WM_BACKTOPORTAL, 0, 0);
     Pump(100);
     EXPECT_TRUE(IsWindowVisible(window));
     SendMessageW(window, WM_SHOWIM, 0, 0); // nothing to set up without a game window
     EXPECT_TRUE(IsWindow(window));
+}
+
+TEST_F(MainWndTest, TheGameWindowTakesThePlaceOfTheMainWindowUntilThePlayerLeaves) {
+    CMainWnd* main = Create();
+    ASSERT_TRUE(main);
+    main->State().gameUrl = L"http://127.0.0.1:1/game";
+    main->State().serverName = L"双线一区";
+    main->State().maximized = 0;
+    SendMessageW(window, WM_OPENGAME, 0, 0);
+    HWND game = main->State().gameWindow;
+    ASSERT_TRUE(IsWindow(game));
+    EXPECT_TRUE(IsWindowVisible(game));
+    EXPECT_FALSE(IsWindowVisible(window));
+    PostMessageW(window, WM_BACKTOPORTAL, 0, 0);
+    Pump(200);
+    EXPECT_FALSE(IsWindow(game));
+    EXPECT_EQ(main->State().gameWindow, nullptr);
+    EXPECT_TRUE(IsWindowVisible(window));
+
+    // Exiting while the game is open closes the game window first.
+    SendMessageW(window, WM_OPENGAME, 0, 0);
+    game = main->State().gameWindow;
+    ASSERT_TRUE(IsWindow(game));
+    SendMessageW(window, WM_COMMAND, kCmdExit, 0);
+    EXPECT_FALSE(IsWindow(game));
+    EXPECT_FALSE(IsWindow(window));
 }
 
 TEST_F(MainWndTest, TheTrayIconIsAddedAgainWhenTheShellRestarts) {
