@@ -19,28 +19,6 @@ namespace {
 
 constexpr DWORD kLoadTimeoutMs = 30000;
 
-// The application's loop: each message is first offered to our windows from its target up through
-// its parents, as the client's message loop does.
-bool PumpRoutedUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            bool handled = false;
-            for (HWND window = message.hwnd; window && !handled; window = GetParent(window)) {
-                CWnd* target = CWnd::FromHandle(window);
-                handled = target && target->PreTranslateMessage(&message);
-            }
-            if (handled) continue;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-    return true;
-}
-
 // The innermost window of the page control, where the page's own input arrives.
 HWND PageWindow(CViduzGame* game) {
     HWND page = game->Browser().m_hWnd;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/ComPtr.h"
+#include "framework/Wnd.h"
 
 #include "install/ProcessSearch.h"
 #include "install/ShellPaths.h"
@@ -237,19 +238,37 @@ std::vector<DWORD> ProcessesRunningFrom(const std::wstring& pathPart) {
     return found;
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+namespace {
+
+// Offers a message to our windows from its target up through its parents, as the client's loop does.
+bool PreTranslatedByOurWindows(MSG* message) {
+    for (HWND window = message->hwnd; window; window = GetParent(window)) {
+        CWnd* target = CWnd::FromHandle(window);
+        if (target && target->PreTranslateMessage(message)) return true;
+    }
+    return false;
+}
+
+bool Pump(const std::function<bool()>& done, DWORD timeoutMs, bool routed) {
     DWORD start = GetTickCount();
     while (!done()) {
         if (GetTickCount() - start > timeoutMs) return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (routed && PreTranslatedByOurWindows(&message)) continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
     }
     return true;
 }
+
+} // namespace
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) { return Pump(done, timeoutMs, false); }
+
+bool PumpRoutedUntil(const std::function<bool()>& done, DWORD timeoutMs) { return Pump(done, timeoutMs, true); }
 
 void Pump(DWORD ms) {
     PumpUntil([] { return false; }, ms);

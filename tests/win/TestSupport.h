@@ -72,5 +72,8 @@ ScopedHandle StartProcess(const std::wstring& program, const std::wstring& argum
 // Runs this thread's message loop until done() answers true (then true) or timeoutMs has passed
 // (then false). Window and COM events of the thread are dispatched meanwhile.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+// The same with the client's own loop: each message is first offered to our windows' PreTranslateMessage
+// from its target up through its parents.
+bool PumpRoutedUntil(const std::function<bool()>& done, DWORD timeoutMs);
 // Runs this thread's message loop for ms milliseconds.
 void Pump(DWORD ms);
