@@ -124,7 +124,10 @@ TEST(DesktopListView, FoundUnderWorkerWToo) {
     int icon = desktop.Add(100, 100, L"Morvane");
     RECT found = {};
     ASSERT_TRUE(FindDesktopIcon(L"Morvane", found));
-    EXPECT_TRUE(Same(found, desktop.IconRect(icon))) << Text(found);
+    // The new top-level holder may still be moved into place by the display driver: both answers
+    // agree once it has settled.
+    EXPECT_TRUE(PumpUntil([&] { return FindDesktopIcon(L"Morvane", found) && Same(found, desktop.IconRect(icon)); }, 5000))
+        << Text(found);
 }
 
 TEST(DesktopListView, NoDesktopNoIcon) {
