@@ -112,6 +112,8 @@ protected:
         PumpUntil([&] { return (window = FindAnimationWindow(process.Id())) != nullptr ||
                                WaitForSingleObject(process.Process(), 0) == WAIT_OBJECT_0; },
                   15000);
+        // The window is made first and shown right after: give the other process the moment between.
+        if (window) PumpUntil([&] { return IsWindowVisible(window) != FALSE; }, 3000);
         return window;
     }
 
