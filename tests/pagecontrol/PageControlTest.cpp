@@ -13,6 +13,7 @@
 #include "framework/ComSupport.h"
 #include "framework/OleSession.h"
 #include "framework/Wnd.h"
+#include "net/CodePages.h"
 #include "tests/win/HttpTestServer.h"
 #include "tests/win/TestSupport.h"
 #include "web/JSDispatch.h"
@@ -123,13 +124,6 @@ public:
         return CWebCtrlInterFace::GetHostInfo(info);
     }
 };
-
-std::string Utf8(const std::wstring& text) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(size, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-    return out;
-}
 
 class PageControlTest : public testing::Test {
 protected:
@@ -284,15 +278,15 @@ TEST_F(PageControlTest, ThePortalLoadsWithTheBrowserEventsInOrder) {
     ASSERT_EQ(events.seen.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(events.seen[i].event, expected[i].first) << i;
-        EXPECT_EQ(Utf8(events.seen[i].text), Utf8(expected[i].second)) << i;
+        EXPECT_EQ(WideToUtf8(events.seen[i].text), WideToUtf8(expected[i].second)) << i;
     }
     BSTR location = nullptr;
     ASSERT_EQ(browser.Browser()->get_LocationURL(&location), S_OK);
-    EXPECT_EQ(Utf8(location), Utf8(url));
+    EXPECT_EQ(WideToUtf8(location), WideToUtf8(url));
     SysFreeString(location);
     EXPECT_TRUE(ServerSaw("\"path\": \"/game/s/mrvn/\""));
     // The page's own script asked the bridge for the client's version while loading.
-    EXPECT_EQ(Utf8(SpanText(L"state")), Utf8(L"客户端版本：1001"));
+    EXPECT_EQ(WideToUtf8(SpanText(L"state")), WideToUtf8(L"客户端版本：1001"));
     EXPECT_EQ(host->externalQueries, 1);
 }
 
@@ -308,11 +302,11 @@ TEST_F(PageControlTest, CancelInBeforeNavigate2StopsTheLoad) {
 
 TEST_F(PageControlTest, TheUsrSpanWalkFindsTheUserName) {
     ASSERT_TRUE(Load(L"/game/s/mrvn/"));
-    EXPECT_EQ(Utf8(SpanText(L"usr")), Utf8(L"玩家"));
+    EXPECT_EQ(WideToUtf8(SpanText(L"usr")), WideToUtf8(L"玩家"));
     EXPECT_EQ(SpanText(L"nobody"), L"<not found>");
     // A page in the simplified-Chinese code page is decoded by its declared character set.
     ASSERT_TRUE(Load(L"/gbk/"));
-    EXPECT_EQ(Utf8(SpanText(L"usr")), Utf8(L"张三"));
+    EXPECT_EQ(WideToUtf8(SpanText(L"usr")), WideToUtf8(L"张三"));
 }
 
 // What the bridge hears when a page script calls window.external, with the engine's own arguments.
@@ -334,16 +328,16 @@ TEST_F(PageControlTest, PageScriptsReachTheBridgeWithTheirArguments) {
     for (const Case& c : cases) {
         owner.calls.clear();
         ASSERT_EQ(browser.Navigate(std::wstring(L"javascript:") + c.script), S_OK);
-        ASSERT_EQ(owner.calls.size(), 1u) << Utf8(c.script);
-        EXPECT_EQ(Utf8(owner.calls[0]), Utf8(c.expected)) << Utf8(c.script);
+        ASSERT_EQ(owner.calls.size(), 1u) << WideToUtf8(c.script);
+        EXPECT_EQ(WideToUtf8(owner.calls[0]), WideToUtf8(c.expected)) << WideToUtf8(c.script);
     }
     // A result goes back to the page: the preload answer lands in the page's text.
     owner.calls.clear();
     VARIANT none;
     VariantInit(&none);
     ASSERT_EQ(CallPage(L"preload", {}, &none), S_OK);
-    EXPECT_EQ(Utf8(owner.calls.at(0)), Utf8(L"PreloadClient:7|helper|" + base + L"/clients/helper.exe"));
-    EXPECT_EQ(Utf8(SpanText(L"state")), Utf8(L"预载：2"));
+    EXPECT_EQ(WideToUtf8(owner.calls.at(0)), WideToUtf8(L"PreloadClient:7|helper|" + base + L"/clients/helper.exe"));
+    EXPECT_EQ(WideToUtf8(SpanText(L"state")), WideToUtf8(L"预载：2"));
     EXPECT_EQ(host->externalQueries, 1); // once per document, not once per call
 }
 
@@ -383,19 +377,19 @@ TEST_F(PageControlTest, NewWindowsRaiseNewWindow3AndLinksGoThroughBeforeNavigate
     ASSERT_TRUE(Load(L"/test/one-link?href=/news/1.html&target=_blank"));
     Click(20, 14);
     ASSERT_TRUE(PumpUntil([&] { return events.Count(L"NewWindow3") == 1; }, 3000));
-    EXPECT_EQ(Utf8(events.Last(L"NewWindow3")->text), Utf8(server.Url(L"/news/1.html")));
+    EXPECT_EQ(WideToUtf8(events.Last(L"NewWindow3")->text), WideToUtf8(server.Url(L"/news/1.html")));
     EXPECT_EQ(events.Count(L"BeforeNavigate2"), 1); // only the page's own load
 
     ASSERT_EQ(browser.Navigate(L"javascript:window.open('/help/x.html')"), S_OK);
     ASSERT_EQ(events.Count(L"NewWindow3"), 2);
-    EXPECT_EQ(Utf8(events.Last(L"NewWindow3")->text), Utf8(server.Url(L"/help/x.html")));
+    EXPECT_EQ(WideToUtf8(events.Last(L"NewWindow3")->text), WideToUtf8(server.Url(L"/help/x.html")));
 
     // A plain link navigates through BeforeNavigate2, whose cancel the host decides.
     ASSERT_TRUE(Load(L"/test/one-link?href=/news/2.html"));
     events.seen.clear();
     Click(20, 14);
     ASSERT_TRUE(PumpUntil([&] { return events.Count(L"DocumentComplete") == 1; }, kLoadTimeoutMs));
-    EXPECT_EQ(Utf8(events.seen.at(0).text), Utf8(server.Url(L"/news/2.html")));
+    EXPECT_EQ(WideToUtf8(events.seen.at(0).text), WideToUtf8(server.Url(L"/news/2.html")));
     EXPECT_EQ(events.seen.at(0).event, L"BeforeNavigate2");
 
     // An onclick that returns false keeps the link from being followed.
@@ -444,7 +438,7 @@ TEST_P(HostilePageTest, NeitherHangsNorCrashesTheHost) {
     RedrawWindow(ControlWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     // Still answering afterwards.
     ASSERT_TRUE(Load(L"/game/s/mrvn/"));
-    EXPECT_EQ(Utf8(SpanText(L"usr")), Utf8(L"玩家"));
+    EXPECT_EQ(WideToUtf8(SpanText(L"usr")), WideToUtf8(L"玩家"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, HostilePageTest,

@@ -12,6 +12,7 @@
 #include "framework/ComSupport.h"
 #include "framework/OleControlHost.h"
 #include "framework/OleSession.h"
+#include "net/CodePages.h"
 #include "tests/win/FakeMainWindow.h"
 #include "tests/win/HttpTestServer.h"
 #include "tests/win/TestSupport.h"
@@ -26,13 +27,6 @@ std::vector<std::wstring> shellOpened;
 bool RecordShellOpen(const std::wstring& url) {
     shellOpened.push_back(url);
     return true;
-}
-
-std::string Utf8(const std::wstring& text) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(size, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-    return out;
 }
 
 class PortalPageTest : public testing::Test {
@@ -158,11 +152,11 @@ TEST_F(PortalPageTest, ThePortalLoadsGreetsThePlayerAndShowsOnceOverTheClient) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(IsWindowVisible(dialog->m_hWnd));
     ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(dialog->m_hWnd) != FALSE; }, kLoadTimeoutMs));
-    EXPECT_EQ(Utf8(main.state.welcomeText), Utf8(L"欢迎玩家"));
+    EXPECT_EQ(WideToUtf8(main.state.welcomeText), WideToUtf8(L"欢迎玩家"));
     EXPECT_EQ(main.state.showWebDlgOnLoad, 0);
     EXPECT_EQ(Location(), server.Url(L"/game/s/mrvn/?uid=abc&suid=123"));
     EXPECT_TRUE(server.Log().find("\"suid\": [\"123\"]") != std::string::npos);
-    EXPECT_EQ(Utf8(SpanText(L"state")), Utf8(L"客户端版本：1001")); // the page reached the bridge
+    EXPECT_EQ(WideToUtf8(SpanText(L"state")), WideToUtf8(L"客户端版本：1001")); // the page reached the bridge
 
     // Later documents do not show it again; one without the name keeps the greeting.
     ShowWindow(dialog->m_hWnd, SW_HIDE);
@@ -173,7 +167,7 @@ TEST_F(PortalPageTest, ThePortalLoadsGreetsThePlayerAndShowsOnceOverTheClient) {
     ASSERT_TRUE(PumpUntil([&] { return Location() == server.Url(L"/news/1.html"); }, kLoadTimeoutMs));
     Pump(300);
     EXPECT_FALSE(IsWindowVisible(dialog->m_hWnd));
-    EXPECT_EQ(Utf8(main.state.welcomeText), Utf8(L"欢迎玩家"));
+    EXPECT_EQ(WideToUtf8(main.state.welcomeText), WideToUtf8(L"欢迎玩家"));
 }
 
 // Loaded while the client is hidden or minimised, the portal waits and shows with the client.
@@ -205,8 +199,8 @@ TEST_F(PortalPageTest, ThePagesCallsReachTheMainWindow) {
 
     RunScript(L"openGame('1', '双线一区')");
     EXPECT_EQ(main.Count(WM_OPENGAME), 1);
-    EXPECT_EQ(Utf8(main.state.gameUrl), Utf8(server.Url(L"/game/play/?server=1")));
-    EXPECT_EQ(Utf8(main.state.serverName), Utf8(L"双线一区"));
+    EXPECT_EQ(WideToUtf8(main.state.gameUrl), WideToUtf8(server.Url(L"/game/play/?server=1")));
+    EXPECT_EQ(WideToUtf8(main.state.serverName), WideToUtf8(L"双线一区"));
 
     RunScript(L"external.WD_JAPI('AccountRegisterSuccess', '1')");
     EXPECT_EQ(main.state.regDone, 1);
@@ -215,20 +209,20 @@ TEST_F(PortalPageTest, ThePagesCallsReachTheMainWindow) {
     RunScript(L"announce()");
     auto updates = Requests(WM_DOWNLOADUPDATE);
     ASSERT_EQ(updates.size(), 1u);
-    EXPECT_EQ(Utf8(updates[0]->url), Utf8(server.Url(L"/clients/update.exe")));
+    EXPECT_EQ(WideToUtf8(updates[0]->url), WideToUtf8(server.Url(L"/clients/update.exe")));
     EXPECT_EQ(updates[0]->name, L"1002");
 
     RunScript(L"preload()");
     auto downloads = Requests(WM_DOWNLOADCLIENT);
     ASSERT_EQ(downloads.size(), 1u);
     EXPECT_EQ(downloads[0]->name, L"helper");
-    EXPECT_EQ(Utf8(downloads[0]->url), Utf8(server.Url(L"/clients/helper.exe")));
-    EXPECT_EQ(Utf8(SpanText(L"state")), Utf8(L"预载：0"));
+    EXPECT_EQ(WideToUtf8(downloads[0]->url), WideToUtf8(server.Url(L"/clients/helper.exe")));
+    EXPECT_EQ(WideToUtf8(SpanText(L"state")), WideToUtf8(L"预载：0"));
 
     RunScript(L"external.WD_JAPI('ShowIM', '客服|在线')");
     Pump(50);
     EXPECT_EQ(main.Count(WM_SHOWIM), 1);
-    EXPECT_EQ(Utf8(main.state.imText), Utf8(L"客服|在线"));
+    EXPECT_EQ(WideToUtf8(main.state.imText), WideToUtf8(L"客服|在线"));
 }
 
 TEST_F(PortalPageTest, APageOfAnotherHostCannotAskForProgramsOrCustomerService) {
@@ -241,9 +235,9 @@ TEST_F(PortalPageTest, APageOfAnotherHostCannotAskForProgramsOrCustomerService) 
 
     main.received.clear();
     RunScript(L"preload()");
-    EXPECT_EQ(Utf8(SpanText(L"state")), Utf8(L"预载：0"));
+    EXPECT_EQ(WideToUtf8(SpanText(L"state")), WideToUtf8(L"预载：0"));
     RunScript(L"install()");
-    EXPECT_EQ(Utf8(SpanText(L"state")), Utf8(L"安装：0"));
+    EXPECT_EQ(WideToUtf8(SpanText(L"state")), WideToUtf8(L"安装：0"));
     RunScript(L"announce()");
     RunScript(L"external.WD_JAPI('ShowIM', '客服|在线')");
     Pump(100);
@@ -264,16 +258,16 @@ TEST_F(PortalPageTest, NewWindowsGoToTheShellOnlyWithWebAddressesAndGameLinksOpe
                                    L"mailto:x@kiv.example", L"ms-settings:"}) {
         RunScript(std::wstring(L"window.open('") + refused + L"')");
     }
-    EXPECT_TRUE(shellOpened.empty()) << Utf8(shellOpened.empty() ? L"" : shellOpened[0]);
+    EXPECT_TRUE(shellOpened.empty()) << WideToUtf8(shellOpened.empty() ? L"" : shellOpened[0]);
 
     RunScript(L"window.open('/news/1.html')");
     ASSERT_EQ(shellOpened.size(), 1u);
-    EXPECT_EQ(Utf8(shellOpened[0]), Utf8(server.Url(L"/news/1.html")));
+    EXPECT_EQ(WideToUtf8(shellOpened[0]), WideToUtf8(server.Url(L"/news/1.html")));
 
     // A new window for the game only takes its address. (The script's own address must not hold
     // the game mark: it would open the game on its way through BeforeNavigate2.)
     RunScript(L"window.open('/game/play/?server=9&cli' + 'ent=1')");
-    EXPECT_EQ(Utf8(main.state.gameUrl), Utf8(server.Url(L"/game/play/?server=9&client=1")));
+    EXPECT_EQ(WideToUtf8(main.state.gameUrl), WideToUtf8(server.Url(L"/game/play/?server=9&client=1")));
     EXPECT_EQ(main.Count(WM_OPENGAME), 0);
     EXPECT_EQ(shellOpened.size(), 1u);
 
@@ -281,7 +275,7 @@ TEST_F(PortalPageTest, NewWindowsGoToTheShellOnlyWithWebAddressesAndGameLinksOpe
     std::wstring game = server.Url(L"/game/play/?server=3&client=1");
     ASSERT_EQ(Navigate(game), S_OK);
     EXPECT_EQ(main.Count(WM_OPENGAME), 1);
-    EXPECT_EQ(Utf8(main.state.gameUrl), Utf8(game));
+    EXPECT_EQ(WideToUtf8(main.state.gameUrl), WideToUtf8(game));
     EXPECT_TRUE(PumpUntil([&] { return Location() == game; }, kLoadTimeoutMs));
 }
 

@@ -1,4 +1,4 @@
-// Cache clearing against a seeded cache folder and URL cache.
+// Cache clearing against a cache folder and URL cache filled by the test.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -56,7 +56,7 @@ bool InUrlCache(const std::wstring& url) {
     return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
 }
 
-bool SeedUrlCache(const std::wstring& url, DWORD type) {
+bool AddUrlCacheEntry(const std::wstring& url, DWORD type) {
     wchar_t file[MAX_PATH] = {};
     if (!CreateUrlCacheEntryW(url.c_str(), 0, L"txt", file, 0)) return false;
     if (!WriteTextFile(file, "cached")) return false;
@@ -68,9 +68,9 @@ TEST(CacheCleaner, ClearsUrlCacheEntriesButNotCookies) {
     const std::wstring page = L"http://127.0.0.1:9/morvane-cache-test/page.html";
     const std::wstring image = L"http://127.0.0.1:9/morvane-cache-test/image.png";
     const std::wstring cookie = L"Cookie:player@127.0.0.1/morvane-cache-test/";
-    ASSERT_TRUE(SeedUrlCache(page, NORMAL_CACHE_ENTRY));
-    ASSERT_TRUE(SeedUrlCache(image, NORMAL_CACHE_ENTRY | STICKY_CACHE_ENTRY));
-    ASSERT_TRUE(SeedUrlCache(cookie, COOKIE_CACHE_ENTRY));
+    ASSERT_TRUE(AddUrlCacheEntry(page, NORMAL_CACHE_ENTRY));
+    ASSERT_TRUE(AddUrlCacheEntry(image, NORMAL_CACHE_ENTRY | STICKY_CACHE_ENTRY));
+    ASSERT_TRUE(AddUrlCacheEntry(cookie, COOKIE_CACHE_ENTRY));
     ASSERT_TRUE(InUrlCache(page));
     ASSERT_TRUE(InUrlCache(cookie));
 
