@@ -105,10 +105,15 @@ set_tests_properties(win_tests_dst_zone PROPERTIES FIXTURES_REQUIRED "wine;displ
 set(platform_script ${CMAKE_SOURCE_DIR}/tools/platform_server.py)
 set(http_script ${MORVANE_TESTS}/servers/http_test_server.py)
 set(raw_script ${MORVANE_TESTS}/servers/raw_http_server.py)
+# Programs the stand-in platform offers for download ("/clients/NAME") are built into this folder.
+set(MORVANE_PLATFORM_FILES ${CMAKE_BINARY_DIR}/platform-files)
+file(MAKE_DIRECTORY ${MORVANE_PLATFORM_FILES})
+set(platform_files ${MORVANE_PLATFORM_FILES})
 foreach(server platform http raw)
   set(folder ${MORVANE_WINE_STATE}/${server}-server)
   set(script ${${server}_script})
-  add_test(NAME ${server}_server_start COMMAND ${MORVANE_TESTS}/scripts/server-fixture.sh start ${folder} ${script})
+  add_test(NAME ${server}_server_start
+    COMMAND ${MORVANE_TESTS}/scripts/server-fixture.sh start ${folder} ${script} ${${server}_files})
   add_test(NAME ${server}_server_stop COMMAND ${MORVANE_TESTS}/scripts/server-fixture.sh stop ${folder})
   set_tests_properties(${server}_server_start PROPERTIES FIXTURES_SETUP ${server}_server)
   set_tests_properties(${server}_server_stop PROPERTIES FIXTURES_CLEANUP ${server}_server)

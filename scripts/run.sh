@@ -37,7 +37,7 @@ trap cleanup EXIT
 
 rm -f "$demo/port" "$demo/requests.jsonl"
 python3 "$root/tools/platform_server.py" --port 0 --port-file "$demo/port" \
-  --log "$demo/requests.jsonl" --time-limit 3600 &
+  --log "$demo/requests.jsonl" --time-limit 3600 --files "$build/win/platform-files" &
 server_pid=$!
 for _ in $(seq 1 100); do [ -s "$demo/port" ] && break; sleep 0.05; done
 port=$(cat "$demo/port")

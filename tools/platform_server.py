@@ -4,12 +4,15 @@
 Serves the pages the client shows and logs every request it receives as one JSON line. It binds to
 127.0.0.1 only and stops by itself after a time limit.
 
-    platform_server.py --port 0 --port-file port.txt --log requests.jsonl --time-limit 600
+    platform_server.py --port 0 --port-file port.txt --log requests.jsonl --time-limit 600 [--files DIR]
+
+Programs to download ("/clients/NAME") are served from the --files folder.
 """
 import argparse
 import html
 import json
 import os
+import re
 import sys
 import threading
 import time
@@ -75,6 +78,21 @@ def _plain_page(title):
     body = ("<html><head><meta charset=\"utf-8\"><title>%s</title></head><body><h2>%s</h2></body></html>"
             % (title, title)).encode("utf-8")
     return lambda parts: (200, body, "text/html; charset=utf-8", {})
+
+
+CLIENT_NAME = re.compile(r"^[A-Za-z0-9_][A-Za-z0-9_.-]{0,99}$")
+
+
+def _client_file(parts, files_dir):
+    """A program of the --files folder, by its plain file name: "/clients/helper.exe"."""
+    name = parts.path[len("/clients/"):]
+    if not files_dir or not CLIENT_NAME.match(name):
+        return None
+    path = os.path.join(files_dir, name)
+    if not os.path.isfile(path):
+        return None
+    with open(path, "rb") as f:
+        return 200, f.read(), "application/octet-stream", {}
 
 
 # Path prefix -> page file in PAGES_DIR, literal bytes, or a function of the request's address parts
@@ -171,6 +189,8 @@ class PlatformHandler(BaseHTTPRequestHandler):
 
     def _page_for(self, parts):
         """(status, body, content type, extra headers) for the address, or None."""
+        if parts.path.startswith("/clients/"):
+            return _client_file(parts, self.server.files_dir)
         for prefix, page in PAGES:
             if parts.path.startswith(prefix):
                 if callable(page):
@@ -195,10 +215,11 @@ class PlatformHandler(BaseHTTPRequestHandler):
     do_HEAD = _handle
 
 
-def serve(port, log_path, time_limit, port_file=None, handler=None):
+def serve(port, log_path, time_limit, port_file=None, handler=None, files_dir=None):
     """Serves on 127.0.0.1 until the time limit; writes the port to port_file once listening."""
     server = ThreadingHTTPServer(("127.0.0.1", port), handler or PlatformHandler)
     server.daemon_threads = True
+    server.files_dir = files_dir
     server.request_log = RequestLog(log_path)
     actual = server.server_address[1]
     if port_file:
@@ -223,8 +244,9 @@ def main(argv=None, handler=None, description=None):
     parser.add_argument("--port-file", help="file that receives the port once the server listens")
     parser.add_argument("--log", required=True, help="file that receives one JSON line per request")
     parser.add_argument("--time-limit", type=float, default=600, help="seconds until the server stops")
+    parser.add_argument("--files", help="folder of the programs served as /clients/NAME")
     args = parser.parse_args(argv)
-    serve(args.port, args.log, args.time_limit, args.port_file, handler)
+    serve(args.port, args.log, args.time_limit, args.port_file, handler, args.files)
     return 0
 
 

@@ -19,8 +19,14 @@ class PlatformServerTest(unittest.TestCase):
         self.dir = tempfile.TemporaryDirectory()
         self.log = os.path.join(self.dir.name, "requests.jsonl")
         self.port_file = os.path.join(self.dir.name, "port")
+        self.files = os.path.join(self.dir.name, "files")
+        os.mkdir(self.files)
+        with open(os.path.join(self.files, "helper.exe"), "wb") as f:
+            f.write(b"MZ program")
+        with open(os.path.join(self.dir.name, "secret.txt"), "wb") as f:
+            f.write(b"outside")
         self.thread = threading.Thread(
-            target=platform_server.serve, args=(0, self.log, 2.0, self.port_file), daemon=True)
+            target=platform_server.serve, args=(0, self.log, 2.0, self.port_file, None, self.files), daemon=True)
         self.started = time.time()
         self.thread.start()
         for _ in range(100):
@@ -92,6 +98,21 @@ class PlatformServerTest(unittest.TestCase):
         self.assertEqual(status, 200)  # never sent to another site
         first = self.records()[0]
         self.assertEqual(first["query"]["args"], ["2,10,20,1"])
+
+    def test_serves_programs_of_the_files_folder_and_nothing_outside_it(self):
+        cases = [
+            ("/clients/helper.exe", 200, b"MZ program"),
+            ("/clients/missing.exe", 404, None),
+            ("/clients/../secret.txt", 404, None),
+            ("/clients/..%2Fsecret.txt", 404, None),
+            ("/clients/", 404, None),
+        ]
+        for target, status, body in cases:
+            with self.subTest(target=target):
+                code, _, content = self.fetch(target)
+                self.assertEqual(code, status)
+                if body is not None:
+                    self.assertEqual(content, body)
 
     def test_hostile_and_gbk_pages(self):
         status, _, big = self.fetch("/hostile/big")

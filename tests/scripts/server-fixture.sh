@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts or stops a loopback server of the tests (a CTest fixture).
-#   server-fixture.sh start FOLDER SERVER.py   runs SERVER.py --port-file FOLDER/port --log FOLDER/requests.jsonl
+#   server-fixture.sh start FOLDER SERVER.py [FILES]
+#       runs SERVER.py --port-file FOLDER/port --log FOLDER/requests.jsonl [--files FILES]
 #   server-fixture.sh stop FOLDER              stops it by its PID
 # The servers bind to 127.0.0.1 and stop by themselves after 15 minutes.
 set -euo pipefail
@@ -19,7 +20,9 @@ case $action in
 start)
   stop
   rm -f "$dir/port" "$dir/requests.jsonl"
-  python3 "$3" --port-file "$dir/port" --log "$dir/requests.jsonl" --time-limit 900 \
+  files=()
+  [ -n "${4:-}" ] && files=(--files "$4")
+  python3 "$3" --port-file "$dir/port" --log "$dir/requests.jsonl" --time-limit 900 "${files[@]}" \
     </dev/null >"$dir/server.log" 2>&1 &
   echo $! >"$dir/pid"
   for _ in $(seq 1 100); do

@@ -1,0 +1,5 @@
+#include "game/VipmsgWnd.h"
+
+std::unique_ptr<CVipmsgWnd> CVipmsgWnd::Create(HWND, const std::wstring&, int) { return nullptr; }
+
+CVipmsgWnd::~CVipmsgWnd() = default;
