@@ -1,9 +1,14 @@
 // The main window against a minimal Win32 window program under the same Wine:
 //   mainwnd_bench.exe window                 the minimal program: one plain window until closed
-//   mainwnd_bench.exe measure CLIENT.exe     starts CLIENT ("ns") and this program's minimal window
+//   mainwnd_bench.exe measure CLIENT.exe [IDLE_SECONDS]
+//     starts the installed CLIENT (no arguments, as its links do) and this program's minimal window
 //     side by side and prints, for each: time from process start to the visible window, working set
-//     once loaded, CPU used while idle; then times one skin update in this process against one
-//     layered-window update of a plain frame of the same size.
+//     once the portal has loaded, CPU used while idle (the client hidden in the tray); then times
+//     one skin update in this process against one layered-window update of a plain frame.
+//   mainwnd_bench.exe install DOWNLOADED.exe
+//     starts the minimal window, then a freshly downloaded client (a first run: it installs itself
+//     and starts the installed copy) and prints both times from process start to a visible window;
+//     the installed copy is ended through its tray menu afterwards.
 #include <windows.h>
 #include <psapi.h>
 
@@ -13,6 +18,7 @@
 #include <vector>
 
 #include "framework/GdiplusSession.h"
+#include "framework/OleSession.h"
 #include "ui/MainWnd.h"
 
 namespace {
@@ -41,7 +47,7 @@ int RunMinimalWindow() {
 }
 
 struct Found {
-    DWORD processId;
+    DWORD processId; // 0: any process but this one
     HWND window;
 };
 
@@ -49,8 +55,9 @@ BOOL CALLBACK MatchVisible(HWND window, LPARAM context) {
     auto* found = reinterpret_cast<Found*>(context);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
+    bool process = found->processId ? owner == found->processId : owner != GetCurrentProcessId();
     wchar_t title[32] = {};
-    if (owner == found->processId && IsWindowVisible(window) && GetWindowTextW(window, title, 32) &&
+    if (process && IsWindowVisible(window) && GetWindowTextW(window, title, 32) &&
         wcscmp(title, kTitle) == 0) {
         found->window = window;
         return FALSE;
@@ -64,7 +71,9 @@ struct Started {
     double secondsToWindow = -1;
 };
 
-Started StartAndWait(const std::wstring& program, const std::wstring& arguments) {
+// Starts the program and waits for a visible window of ours; with anyProcess, the window may belong
+// to a process the program starts (the installed copy a first run launches).
+Started StartAndWait(const std::wstring& program, const std::wstring& arguments, bool anyProcess = false) {
     Started started;
     std::wstring line = L"\"" + program + L"\" " + arguments;
     STARTUPINFOW startup = {sizeof(startup)};
@@ -76,7 +85,7 @@ Started StartAndWait(const std::wstring& program, const std::wstring& arguments)
         return started;
     }
     for (int i = 0; i < 6000 && !started.window; ++i) {
-        Found found = {started.info.dwProcessId, nullptr};
+        Found found = {anyProcess ? 0 : started.info.dwProcessId, nullptr};
         EnumWindows(MatchVisible, reinterpret_cast<LPARAM>(&found));
         started.window = found.window;
         if (!started.window) Sleep(2);
@@ -160,17 +169,71 @@ double PlainLayeredUpdateMs() {
     return times[times.size() / 2];
 }
 
-int Measure(const std::wstring& client, DWORD idleSeconds) {
+std::wstring SelfPath() {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    Started minimal = StartAndWait(self, L"window");
-    Started skinned = StartAndWait(client, L"ns");
+    return self;
+}
+
+struct StartParts {
+    double ole = -1, gdiplus = -1, mainWindow = -1, mainWindowWithPortal = -1;
+};
+
+// Where the client's start goes, in this process: the first OLE and GDI+ start-up, then the main
+// window made and shown (skin decoded and drawn, tray icon), without and with the portal pop-up.
+StartParts MeasureStartParts() {
+    LARGE_INTEGER frequency, t0, t1;
+    QueryPerformanceFrequency(&frequency);
+    auto ms = [&] { return 1000.0 * double(t1.QuadPart - t0.QuadPart) / frequency.QuadPart; };
+    StartParts parts;
+    COleSession ole;
+    CGdiplusSession gdiplus;
+    QueryPerformanceCounter(&t0);
+    ole.Start();
+    QueryPerformanceCounter(&t1);
+    parts.ole = ms();
+    QueryPerformanceCounter(&t0);
+    gdiplus.Start();
+    QueryPerformanceCounter(&t1);
+    parts.gdiplus = ms();
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    for (bool portal : {false, true}) {
+        MainWndSeams seams;
+        seams.programFolder = temp;
+        seams.networkAlive = [portal] { return portal; };
+        QueryPerformanceCounter(&t0);
+        auto* main = new CMainWnd(-1, seams);
+        HWND window = main->GetSafeHwnd();
+        if (!window) {
+            delete main;
+            continue;
+        }
+        ShowWindow(window, SW_SHOW);
+        UpdateWindow(window);
+        QueryPerformanceCounter(&t1);
+        (portal ? parts.mainWindowWithPortal : parts.mainWindow) = ms();
+        DestroyWindow(window);
+    }
+    return parts;
+}
+
+int Measure(const std::wstring& client, DWORD idleSeconds) {
+    // Closing hides to the tray instead of asking whether to exit.
+    std::wstring ini = client.substr(0, client.rfind(L'\\') + 1) + L"static.ini";
+    WritePrivateProfileStringW(L"mrvn", L"CloseType", L"1", ini.c_str());
+    Started minimal = StartAndWait(SelfPath(), L"window");
+    Started skinned = StartAndWait(client, L"");
     if (!minimal.window || !skinned.window) {
         std::printf("RESULT error no-window minimal=%d client=%d\n", minimal.window != nullptr, skinned.window != nullptr);
         return 1;
     }
-    Sleep(5000); // loaded: the portal window made, the first frames drawn
+    Sleep(5000); // loaded: the portal page shown, the first frames drawn
     double minimalWs = WorkingSetMiB(minimal.info.hProcess), clientWs = WorkingSetMiB(skinned.info.hProcess);
+    PostMessageW(skinned.window, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 500 && IsWindowVisible(skinned.window); ++i) Sleep(10);
+    bool inTray = !IsWindowVisible(skinned.window) && IsWindow(skinned.window);
+    Sleep(2000);
     double minimalCpu0 = CpuSeconds(minimal.info.hProcess), clientCpu0 = CpuSeconds(skinned.info.hProcess);
     Sleep(idleSeconds * 1000);
     double minimalIdle = 100.0 * (CpuSeconds(minimal.info.hProcess) - minimalCpu0) / idleSeconds;
@@ -181,13 +244,45 @@ int Measure(const std::wstring& client, DWORD idleSeconds) {
     WaitForSingleObject(minimal.info.hProcess, 10000);
 
     double skinMs = SkinUpdateMs(), plainMs = PlainLayeredUpdateMs();
+    StartParts parts = MeasureStartParts();
     std::printf("RESULT start_to_window_s client=%.3f minimal=%.3f ratio=%.2f\n", skinned.secondsToWindow,
                 minimal.secondsToWindow, skinned.secondsToWindow / minimal.secondsToWindow);
     std::printf("RESULT working_set_mib client=%.1f minimal=%.1f ratio=%.2f\n", clientWs, minimalWs, clientWs / minimalWs);
-    std::printf("RESULT idle_cpu_percent_of_one_core client=%.3f minimal=%.3f seconds=%lu\n", clientIdle, minimalIdle,
-                static_cast<unsigned long>(idleSeconds));
+    std::printf("RESULT idle_cpu_percent_of_one_core client=%.3f minimal=%.3f seconds=%lu in_tray=%d\n", clientIdle,
+                minimalIdle, static_cast<unsigned long>(idleSeconds), inTray ? 1 : 0);
+    std::printf("RESULT start_parts_ms ole=%.1f gdiplus=%.1f main_window=%.1f main_window_with_portal=%.1f\n", parts.ole,
+                parts.gdiplus, parts.mainWindow, parts.mainWindowWithPortal);
     std::printf("RESULT one_skin_update_ms client=%.2f plain_layered_update=%.2f ratio=%.2f\n", skinMs, plainMs,
                 skinMs / plainMs);
+    return 0;
+}
+
+int MeasureFirstRun(const std::wstring& downloaded) {
+    Started minimal = StartAndWait(SelfPath(), L"window");
+    // Gone before the first run starts: its window has the client's title.
+    if (minimal.window) PostMessageW(minimal.window, WM_CLOSE, 0, 0);
+    WaitForSingleObject(minimal.info.hProcess, 10000);
+    Started firstRun = StartAndWait(downloaded, L"", true);
+    if (!minimal.window || !firstRun.window) {
+        std::printf("RESULT error no-window minimal=%d installed=%d\n", minimal.window != nullptr,
+                    firstRun.window != nullptr);
+        return 1;
+    }
+    DWORD exitCode = STILL_ACTIVE;
+    WaitForSingleObject(firstRun.info.hProcess, 10000);
+    GetExitCodeProcess(firstRun.info.hProcess, &exitCode);
+    std::printf("RESULT first_run_to_window_s installed=%.3f minimal=%.3f ratio=%.2f installer_exit=%lu\n",
+                firstRun.secondsToWindow, minimal.secondsToWindow, firstRun.secondsToWindow / minimal.secondsToWindow,
+                static_cast<unsigned long>(exitCode));
+    // The installed copy: its tray menu's exit.
+    DWORD installedId = 0;
+    GetWindowThreadProcessId(firstRun.window, &installedId);
+    HANDLE installed = OpenProcess(SYNCHRONIZE, FALSE, installedId);
+    PostMessageW(firstRun.window, WM_COMMAND, 40007, 0);
+    if (installed) {
+        WaitForSingleObject(installed, 10000);
+        CloseHandle(installed);
+    }
     return 0;
 }
 
@@ -199,6 +294,7 @@ int wmain(int argc, wchar_t** argv) {
         DWORD idle = argc >= 4 ? static_cast<DWORD>(_wtoi(argv[3])) : 60;
         return Measure(argv[2], idle ? idle : 60);
     }
-    std::fprintf(stderr, "usage: mainwnd_bench.exe window | measure CLIENT.exe [IDLE_SECONDS]\n");
+    if (argc >= 3 && std::wstring(argv[1]) == L"install") return MeasureFirstRun(argv[2]);
+    std::fprintf(stderr, "usage: mainwnd_bench.exe window | measure CLIENT.exe [IDLE_SECONDS] | install DOWNLOADED.exe\n");
     return 2;
 }
