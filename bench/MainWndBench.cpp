@@ -222,12 +222,27 @@ int Measure(const std::wstring& client, DWORD idleSeconds) {
     // Closing hides to the tray instead of asking whether to exit.
     std::wstring ini = client.substr(0, client.rfind(L'\\') + 1) + L"static.ini";
     WritePrivateProfileStringW(L"mrvn", L"CloseType", L"1", ini.c_str());
-    Started minimal = StartAndWait(SelfPath(), L"window");
-    Started skinned = StartAndWait(client, L"");
-    if (!minimal.window || !skinned.window) {
-        std::printf("RESULT error no-window minimal=%d client=%d\n", minimal.window != nullptr, skinned.window != nullptr);
-        return 1;
+    // Three starts of each, one after the other; the last pair stays for the rest.
+    std::vector<double> minimalTimes, clientTimes;
+    Started minimal, skinned;
+    for (int round = 0; round < 3; ++round) {
+        minimal = StartAndWait(SelfPath(), L"window");
+        skinned = StartAndWait(client, L"");
+        if (!minimal.window || !skinned.window) {
+            std::printf("RESULT error no-window minimal=%d client=%d\n", minimal.window != nullptr,
+                        skinned.window != nullptr);
+            return 1;
+        }
+        minimalTimes.push_back(minimal.secondsToWindow);
+        clientTimes.push_back(skinned.secondsToWindow);
+        if (round == 2) break;
+        PostMessageW(skinned.window, WM_COMMAND, 40007, 0);
+        PostMessageW(minimal.window, WM_CLOSE, 0, 0);
+        WaitForSingleObject(skinned.info.hProcess, 10000);
+        WaitForSingleObject(minimal.info.hProcess, 10000);
     }
+    std::sort(minimalTimes.begin(), minimalTimes.end());
+    std::sort(clientTimes.begin(), clientTimes.end());
     Sleep(5000); // loaded: the portal page shown, the first frames drawn
     double minimalWs = WorkingSetMiB(minimal.info.hProcess), clientWs = WorkingSetMiB(skinned.info.hProcess);
     PostMessageW(skinned.window, WM_CLOSE, 0, 0);
@@ -245,8 +260,9 @@ int Measure(const std::wstring& client, DWORD idleSeconds) {
 
     double skinMs = SkinUpdateMs(), plainMs = PlainLayeredUpdateMs();
     StartParts parts = MeasureStartParts();
-    std::printf("RESULT start_to_window_s client=%.3f minimal=%.3f ratio=%.2f\n", skinned.secondsToWindow,
-                minimal.secondsToWindow, skinned.secondsToWindow / minimal.secondsToWindow);
+    std::printf("RESULT start_to_window_s client=%.3f minimal=%.3f ratio=%.2f client_best=%.3f minimal_best=%.3f "
+                "(medians of 3)\n",
+                clientTimes[1], minimalTimes[1], clientTimes[1] / minimalTimes[1], clientTimes[0], minimalTimes[0]);
     std::printf("RESULT working_set_mib client=%.1f minimal=%.1f ratio=%.2f\n", clientWs, minimalWs, clientWs / minimalWs);
     std::printf("RESULT idle_cpu_percent_of_one_core client=%.3f minimal=%.3f seconds=%lu in_tray=%d\n", clientIdle,
                 minimalIdle, static_cast<unsigned long>(idleSeconds), inTray ? 1 : 0);

@@ -23,7 +23,7 @@ def find(part, pattern):
     m = re.search(pattern, text[part], re.M)
     return m.groups() if m else None
 rows = []
-g = find("mainwnd", r"start to visible skinned window\s+([\d.]+) s against ([\d.]+) s = ([\d.]+)x")
+g = find("mainwnd", r"start to visible skinned window, median of 3\s+([\d.]+) s against ([\d.]+) s = ([\d.]+)x")
 if g: rows.append(("installed client: start to visible skinned window", "%s s vs %s s minimal window" % g[:2], g[2] + "x", "<= 1.5x"))
 g = find("mainwnd", r"first run, best\s+([\d.]+) s \(median ([\d.]+)\)")
 m = find("mainwnd", r"minimal window program, best\s+([\d.]+) s \(median ([\d.]+)\)")

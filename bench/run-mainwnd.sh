@@ -49,11 +49,11 @@ wine "$bench" measure "$(bench_winpath "$client")" "$idle" </dev/null >"$work/me
 bench_pid=$!
 # The same idle stretch seen from Linux, inside the program's own: Wine's process times of another
 # process are not to be trusted.
-sleep 12
+sleep 16
 client0=$(ticks 'mrvnscmdone\.exe')
 minimal0=$(ticks 'mainwnd_bench\.exe window')
 
-sleep $((idle - 6))
+sleep $((idle - 8))
 client1=$(ticks 'mrvnscmdone\.exe')
 minimal1=$(ticks 'mainwnd_bench\.exe window')
 
@@ -61,7 +61,7 @@ wait "$bench_pid" || true
 grep -q '^RESULT start' "$work/measure.log" || { echo "installed client: no result"; cat "$work/measure.log"; exit 1; }
 
 hz=$(getconf CLK_TCK)
-python3 - "$work/first-run.log" "$work/measure.log" "$hz" "$((idle - 6))" \
+python3 - "$work/first-run.log" "$work/measure.log" "$hz" "$((idle - 8))" \
   "$client0" "$client1" "$minimal0" "$minimal1" <<'PY'
 import re, statistics, sys
 def rows(path):
@@ -84,7 +84,8 @@ print("  %-44s %8.3f s (median %.3f)" % ("minimal window program, best", min(min
 print("  %-44s %8.2fx" % ("ratio of the medians", statistics.median(installed) / statistics.median(minimal)))
 s = measure["start_to_window_s"][0]
 print("installed client started from its install folder")
-print("  %-44s %8.3f s against %.3f s = %.2fx   goal: at most 1.5x" % ("start to visible skinned window", s["client"], s["minimal"], s["ratio"]))
+print("  %-44s %8.3f s against %.3f s = %.2fx   goal: at most 1.5x" % ("start to visible skinned window, median of 3", s["client"], s["minimal"], s["ratio"]))
+print("  %-44s %8.3f s against %.3f s" % ("start to visible skinned window, best of 3", s["client_best"], s["minimal_best"]))
 w = measure["working_set_mib"][0]
 print("  %-44s %8.1f MiB against %.1f MiB = %.2fx" % ("working set, portal page shown", w["client"], w["minimal"], w["ratio"]))
 c = measure["idle_cpu_percent_of_one_core"][0]
