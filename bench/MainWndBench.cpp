@@ -176,11 +176,12 @@ std::wstring SelfPath() {
 }
 
 struct StartParts {
-    double ole = -1, gdiplus = -1, mainWindow = -1, mainWindowWithPortal = -1;
+    double ole = -1, gdiplus = -1, skinLoad = -1, skinFirstFrame = -1, mainWindow = -1, mainWindowWithPortal = -1;
 };
 
-// Where the client's start goes, in this process: the first OLE and GDI+ start-up, then the main
-// window made and shown (skin decoded and drawn, tray icon), without and with the portal pop-up.
+// Where the client's start goes, in this process: the first OLE and GDI+ start-up, the skin's images
+// decoded and its first frame drawn, then the whole main window made and shown (skin, tray icon),
+// without and with the portal pop-up.
 StartParts MeasureStartParts() {
     LARGE_INTEGER frequency, t0, t1;
     QueryPerformanceFrequency(&frequency);
@@ -196,6 +197,21 @@ StartParts MeasureStartParts() {
     gdiplus.Start();
     QueryPerformanceCounter(&t1);
     parts.gdiplus = ms();
+    {
+        // The skin alone: its images decoded, then its first frame drawn into a layered window.
+        CMainSkin skin;
+        QueryPerformanceCounter(&t0);
+        skin.Load();
+        QueryPerformanceCounter(&t1);
+        parts.skinLoad = ms();
+        HWND window = CreateWindowExW(WS_EX_LAYERED, L"STATIC", L"skin", WS_POPUP | WS_VISIBLE, 0, 0, 1155, 687,
+                                      nullptr, nullptr, nullptr, nullptr);
+        QueryPerformanceCounter(&t0);
+        skin.Update(window, 0);
+        QueryPerformanceCounter(&t1);
+        parts.skinFirstFrame = ms();
+        DestroyWindow(window);
+    }
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     for (bool portal : {false, true}) {
@@ -266,8 +282,10 @@ int Measure(const std::wstring& client, DWORD idleSeconds) {
     std::printf("RESULT working_set_mib client=%.1f minimal=%.1f ratio=%.2f\n", clientWs, minimalWs, clientWs / minimalWs);
     std::printf("RESULT idle_cpu_percent_of_one_core client=%.3f minimal=%.3f seconds=%lu in_tray=%d\n", clientIdle,
                 minimalIdle, static_cast<unsigned long>(idleSeconds), inTray ? 1 : 0);
-    std::printf("RESULT start_parts_ms ole=%.1f gdiplus=%.1f main_window=%.1f main_window_with_portal=%.1f\n", parts.ole,
-                parts.gdiplus, parts.mainWindow, parts.mainWindowWithPortal);
+    std::printf("RESULT start_parts_ms ole=%.1f gdiplus=%.1f skin_load=%.1f skin_first_frame=%.1f main_window=%.1f "
+                "main_window_with_portal=%.1f\n",
+                parts.ole, parts.gdiplus, parts.skinLoad, parts.skinFirstFrame, parts.mainWindow,
+                parts.mainWindowWithPortal);
     std::printf("RESULT one_skin_update_ms client=%.2f plain_layered_update=%.2f ratio=%.2f\n", skinMs, plainMs,
                 skinMs / plainMs);
     return 0;

@@ -94,8 +94,10 @@ print("  %-44s %8.3f %% against %.3f %% (in tray: %s, %d s)   goal: under 1 %%" 
 print("  %-44s %8.3f %% against %.3f %% (%d s)" % ("idle CPU in the tray, Linux's count",
       100 * client_ticks / hz / span, 100 * minimal_ticks / hz / span, span))
 p = measure["start_parts_ms"][0]
-print("  %-44s %8.1f ms OLE, %.1f ms GDI+, %.1f ms main window, %.1f ms with the portal pop-up" % (
-    "start-up parts, measured in one process", p["ole"], p["gdiplus"], p["main_window"], p["main_window_with_portal"]))
+print("  %-44s %8.1f ms OLE, %.1f ms GDI+, %.1f ms skin images decoded, %.1f ms first skin frame," % (
+    "start-up parts, measured in one process", p["ole"], p["gdiplus"], p["skin_load"], p["skin_first_frame"]))
+print("  %-44s %8.1f ms main window made and shown, %.1f ms with the portal pop-up" % (
+    "", p["main_window"], p["main_window_with_portal"]))
 u = measure["one_skin_update_ms"][0]
 print("  %-44s %8.2f ms against %.2f ms = %.2fx" % ("one skin update", u["client"], u["plain_layered_update"], u["ratio"]))
 PY
