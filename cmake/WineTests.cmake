@@ -36,6 +36,7 @@ add_executable(win_tests
   ${MORVANE_TESTS}/win/ModalScript.cpp
   ${MORVANE_TESTS}/win/GameWindowTest.cpp
   ${MORVANE_TESTS}/win/CacheCleanerTest.cpp
+  ${MORVANE_TESTS}/win/HeartbeatTest.cpp
   ${MORVANE_TESTS}/win/TestResources.rc)
 target_link_libraries(win_tests PRIVATE test_support GTest::gtest_main)
 # The zip archives written at build time (tests/CMakeLists.txt).

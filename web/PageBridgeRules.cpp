@@ -15,6 +15,7 @@ constexpr MethodName kMethods[] = {
     {L"API_close", kMethodApiClose},
     {L"OpenGameWindowNew", kMethodOpenGameWindowNew},
     {L"WD_JAPI", kMethodWdJapi},
+    {L"CloseWindow", kMethodCloseWindow},
 };
 
 wchar_t AsciiLower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }

@@ -16,7 +16,7 @@ enum PageMethodId : long {
     kMethodApiClose = 1002,
     kMethodOpenGameWindowNew = 1003,
     kMethodWdJapi = 1004,
-    // Routed to OnCloseWindow, but no page name maps to it: chat pages close through window.close().
+    // "CloseWindow": the chat page asks to be closed (OnCloseWindow); other owners ignore it.
     kMethodCloseWindow = 1005,
 };
 
