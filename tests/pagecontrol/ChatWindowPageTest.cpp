@@ -48,7 +48,6 @@ protected:
     }
 };
 
-// The window's client pixels as 0xRRGGBB, read from the screen.
 struct Capture {
     int width = 0, height = 0;
     std::vector<DWORD> pixels;
@@ -63,8 +62,10 @@ struct Capture {
     }
 };
 
-Capture CaptureWindow(HWND window) {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+// The window's client pixels as 0xRRGGBB, read from the screen once pending paints are done; with
+// repaint, after the whole window has been painted again.
+Capture CaptureWindow(HWND window, bool repaint) {
+    RedrawWindow(window, nullptr, nullptr, (repaint ? RDW_INVALIDATE : 0) | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT area = {};
     GetClientRect(window, &area);
     Capture capture;
@@ -103,13 +104,6 @@ int DarkPixels(const Capture& c, const SkinRect& area) {
         }
     }
     return dark;
-}
-
-// What the page control wrote to its log (PAGECONTROL_LOG), opened as the control opens it.
-std::string PageControlLog() {
-    wchar_t path[MAX_PATH] = {};
-    DWORD length = GetEnvironmentVariableW(L"PAGECONTROL_LOG", path, MAX_PATH);
-    return length == 0 || length >= MAX_PATH ? std::string() : ReadWholeFile(path);
 }
 
 class ChatWindowPageTest : public testing::Test {
@@ -244,10 +238,17 @@ TEST_F(ChatWindowPageTest, EscIsSwallowedAndNewWindowsOpenNothing) {
     MSG letter = {page, WM_KEYDOWN, 'A', 0};
     EXPECT_FALSE(window->PreTranslateMessage(&letter));
 
-    // The page control notes in its log the new windows a browser would have opened.
-    RunScript(L"window.open('/help/chat-new-window.html'); external.WD_JAPI('DialogBoxTopInfo', 'n|在线|opened')");
-    ASSERT_TRUE(PumpRoutedUntil([&] { return window->SignatureLine() == L"opened"; }, kLoadTimeoutMs));
-    EXPECT_EQ(PageControlLog().find("chat-new-window"), std::string::npos);
+    // The page control notes in its log the new windows a browser would have opened, and alerts.
+    ScratchFolder folder;
+    const std::wstring log = folder.Path() + L"pagecontrol.log";
+    wchar_t previous[MAX_PATH] = {};
+    const bool hadLog = GetEnvironmentVariableW(L"PAGECONTROL_LOG", previous, MAX_PATH) - 1u < MAX_PATH - 1u;
+    SetEnvironmentVariableW(L"PAGECONTROL_LOG", log.c_str());
+    RunScript(L"window.open('/help/chat-new-window.html'); alert('after')");
+    EXPECT_TRUE(PumpRoutedUntil([&] { return ReadWholeFile(log).find("alert: after") != std::string::npos; },
+                                kLoadTimeoutMs));
+    SetEnvironmentVariableW(L"PAGECONTROL_LOG", hadLog ? previous : nullptr);
+    EXPECT_EQ(ReadWholeFile(log).find("chat-new-window"), std::string::npos) << ReadWholeFile(log);
     EXPECT_TRUE(IsWindow(window->m_hWnd));
     EXPECT_EQ(game.received.size(), 0u);
 }
@@ -259,19 +260,20 @@ TEST_F(ChatWindowPageTest, TheCloseButtonShowsHoverAndPressedLooks) {
     const SkinRect button = window->CloseButton();
     EXPECT_EQ(button, (SkinRect{454, 2, 494, 22}));
 
-    Capture normal = CaptureWindow(window->m_hWnd);
+    Capture normal = CaptureWindow(window->m_hWnd, true);
     // The header lines are drawn in black over the header image.
     EXPECT_GT(DarkPixels(normal, SkinRect{65, 8, 300, 26}), 20);
     EXPECT_GT(DarkPixels(normal, SkinRect{67, 28, 300, 46}), 20);
 
     window->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(button.left + 10, button.top + 10));
     EXPECT_EQ(window->CloseState(), 1);
-    Capture hover = CaptureWindow(window->m_hWnd);
+    // Only what the window itself marked for repainting changes.
+    Capture hover = CaptureWindow(window->m_hWnd, false);
     EXPECT_FALSE(hover.SameIn(normal, button));
     EXPECT_TRUE(hover.SameIn(normal, SkinRect{0, 0, button.left, 47})); // only the button changed
 
     window->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.left + 10, button.top + 10));
-    Capture pressed = CaptureWindow(window->m_hWnd);
+    Capture pressed = CaptureWindow(window->m_hWnd, false);
     EXPECT_FALSE(pressed.SameIn(hover, button));
     EXPECT_FALSE(pressed.SameIn(normal, button));
 
@@ -279,7 +281,7 @@ TEST_F(ChatWindowPageTest, TheCloseButtonShowsHoverAndPressedLooks) {
     window->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, 30));
     EXPECT_EQ(window->CloseState(), 0);
     window->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(200, 30));
-    Capture after = CaptureWindow(window->m_hWnd);
+    Capture after = CaptureWindow(window->m_hWnd, false);
     EXPECT_TRUE(after.SameIn(normal, button));
     Pump(100);
     EXPECT_EQ(game.Count(WM_CLOSECHAT), 0);

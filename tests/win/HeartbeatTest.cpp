@@ -31,7 +31,12 @@ protected:
         ASSERT_TRUE(server.Available()) << "no stand-in platform: MORVANE_PLATFORM_SERVER names none";
         SetEnvironmentVariableW(L"KIV_PLATFORM_HOST", server.HostAndPort().c_str());
         CHeartbeat::SetPeriodForTests(kTestPeriodMs);
-        user = "hb" + std::to_string(GetTickCount()) + testing::UnitTest::GetInstance()->current_test_info()->name();
+        // Short ids: the whole address must stay within its limit.
+        static int tests = 0;
+        user = "hb" + std::to_string(++tests) + "-" + std::to_string(GetTickCount() % 100000);
+        // WinInet starts threads of its own on its first use and keeps them: count after that.
+        SetReply("1");
+        Pump(300);
         threadsBefore = ThreadsOfThisProcess();
     }
     void TearDown() override {
