@@ -15,6 +15,7 @@
 #include "framework/OleSession.h"
 #include "game/VipmsgWnd.h"
 #include "net/CodePages.h"
+#include "tests/win/FakeMainWindow.h"
 #include "tests/win/HttpTestServer.h"
 #include "tests/win/TestSupport.h"
 
@@ -104,6 +105,15 @@ int DarkPixels(const Capture& c, const SkinRect& area) {
         }
     }
     return dark;
+}
+
+// A thread timer's answer to the exit question, given from inside the message box's own loop.
+UINT_PTR g_answerTimer = 0;
+void CALLBACK AnswerExitQuestion(HWND, UINT, UINT_PTR, DWORD) {
+    if (HWND box = FindWindowW(L"#32770", L"退出提示")) {
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        KillTimer(nullptr, g_answerTimer);
+    }
 }
 
 class ChatWindowPageTest : public testing::Test {
@@ -251,6 +261,22 @@ TEST_F(ChatWindowPageTest, EscIsSwallowedAndNewWindowsOpenNothing) {
     EXPECT_EQ(ReadWholeFile(log).find("chat-new-window"), std::string::npos) << ReadWholeFile(log);
     EXPECT_TRUE(IsWindow(window->m_hWnd));
     EXPECT_EQ(game.received.size(), 0u);
+}
+
+TEST_F(ChatWindowPageTest, AltF4AsksWhetherToQuitTheWholeClient) {
+    FakeMainWindow main;
+    CVipmsgWnd* window = OpenChat(1);
+    ASSERT_NE(window, nullptr);
+    HWND page = window->Browser().m_hWnd;
+    while (HWND child = GetWindow(page, GW_CHILD)) page = child;
+    g_answerTimer = SetTimer(nullptr, 0, 50, AnswerExitQuestion);
+    MSG altF4 = {page, WM_SYSKEYDOWN, VK_F4, 0};
+    EXPECT_TRUE(window->PreTranslateMessage(&altF4));
+    KillTimer(nullptr, g_answerTimer);
+    // OK closes the main window, not the chat window or the game window.
+    EXPECT_EQ(main.Count(WM_CLOSE), 1);
+    EXPECT_EQ(game.received.size(), 0u);
+    EXPECT_TRUE(IsWindow(window->m_hWnd));
 }
 
 TEST_F(ChatWindowPageTest, TheCloseButtonShowsHoverAndPressedLooks) {
