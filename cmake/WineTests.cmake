@@ -105,8 +105,7 @@ set_tests_properties(win_tests_dst_zone PROPERTIES FIXTURES_REQUIRED "wine;displ
 set(platform_script ${CMAKE_SOURCE_DIR}/tools/platform_server.py)
 set(http_script ${MORVANE_TESTS}/servers/http_test_server.py)
 set(raw_script ${MORVANE_TESTS}/servers/raw_http_server.py)
-# Programs the stand-in platform offers for download ("/clients/NAME") are built into this folder.
-set(MORVANE_PLATFORM_FILES ${CMAKE_BINARY_DIR}/platform-files)
+# Programs the stand-in platform offers for download ("/clients/NAME"): MORVANE_PLATFORM_FILES.
 file(MAKE_DIRECTORY ${MORVANE_PLATFORM_FILES})
 set(platform_files ${MORVANE_PLATFORM_FILES})
 foreach(server platform http raw)
