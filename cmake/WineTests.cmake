@@ -61,7 +61,7 @@ add_executable(e2e_tests ${MORVANE_TESTS}/e2e/StartupTest.cpp ${MORVANE_TESTS}/e
   ${MORVANE_TESTS}/e2e/InstallTest.cpp
   ${MORVANE_TESTS}/e2e/SkinResourcesTest.cpp)
 target_link_libraries(e2e_tests PRIVATE test_support version GTest::gtest_main)
-add_dependencies(e2e_tests morvane unists sleeper_helper)
+add_dependencies(e2e_tests morvane unists sleeper_helper morvane_update)
 
 # Small programs the tests start.
 add_executable(sleeper_helper ${MORVANE_TESTS}/helpers/SleeperHelper.cpp)
