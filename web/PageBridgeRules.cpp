@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "app/BuildNumber.h"
+
 namespace {
 
 struct MethodName {
@@ -101,7 +103,7 @@ std::optional<std::wstring> RunJapiCommand(IJSDispatch* owner, std::wstring_view
     case Command::GetApiVersion:
         return std::wstring(L"1");
     case Command::GetClientVersion:
-        return std::to_wstring(kClientVersion);
+        return std::to_wstring(ClientBuildNumber());
     default:
         break;
     }
@@ -163,6 +165,6 @@ int32_t DecimalValue(std::wstring_view text) {
 
 std::optional<UpdateAnnouncement> NewerBuildAnnounced(std::wstring_view parameter) {
     BarParts parts = SplitBar(parameter);
-    if (DecimalValue(parts.t1) <= kClientVersion || parts.t2.empty()) return std::nullopt;
+    if (DecimalValue(parts.t1) <= ClientBuildNumber() || parts.t2.empty()) return std::nullopt;
     return UpdateAnnouncement{parts.t0, parts.t1, parts.t2};
 }
