@@ -253,27 +253,26 @@ protected:
         ASSERT_TRUE(Clicked(at));
     }
 
-    // The tray icon: the first icon of Wine's system tray window.
+    // The tray icon: Wine's system tray window draws its icons from the start of its client area.
     POINT TrayIcon() {
         HWND tray = FindWindowW(nullptr, L"Wine System Tray");
-        RECT r = tray ? RectOf(tray) : RECT{};
-        HWND icon = tray ? GetWindow(tray, GW_CHILD) : nullptr;
-        if (icon) {
-            RECT i = RectOf(icon);
-            return {(i.left + i.right) / 2, (i.top + i.bottom) / 2};
-        }
-        // Wine draws the icons itself below the window's caption.
-        RECT c = {};
-        GetClientRect(tray, &c);
         POINT origin = {0, 0};
         ClientToScreen(tray, &origin);
-        return {origin.x + 12, origin.y + (c.bottom > 24 ? 12 : c.bottom / 2) + (origin.y == r.top ? 20 : 0)};
+        POINT icon = {origin.x + 12, origin.y + 11};
+        printf("tray window %s, client at %ld,%ld: clicking %ld,%ld\n", Describe(RectOf(tray)).c_str(), origin.x,
+               origin.y, icon.x, icon.y);
+        return icon;
     }
     // Right-clicks the tray icon and picks the menu item at position item.
     void TrayMenu(int item) {
         ASSERT_TRUE(Clicked(TrayIcon(), 3));
         HWND menu = nullptr;
-        ASSERT_TRUE(WaitUntil([&] { return (menu = FindWindowW(L"#32768", nullptr)) && IsWindowVisible(menu); }, 10000))
+        if (!WaitUntil([&] { return (menu = VisibleOfClass(L"#32768")) != nullptr; }, 3000)) {
+            // Wine's stand-alone tray does not always pass the click on: the icon's callback as the shell sends it.
+            printf("the tray click opened no menu: sending the icon's right-button callback\n");
+            PostMessageW(MainWindow(), WM_USER + 100, 5, WM_RBUTTONDOWN);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return (menu = VisibleOfClass(L"#32768")) != nullptr; }, 10000))
             << "the tray menu did not open";
         Screenshot("tray-menu");
         for (int i = 0; i <= item; ++i) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
@@ -471,6 +470,7 @@ TEST_F(Journey, FromDownloadToUninstall) {
         EXPECT_TRUE(WaitUntil([&] { return TargetRequests("/game/s/mrvn/?uid=kiv&suid=1") == loads + 1; }, kWindowWaitMs))
             << "the portal page was not loaded again";
         EXPECT_TRUE(WaitUntil([&] { return PortalWindow() != nullptr; }, kWindowWaitMs)) << "no portal window";
+        Sleep(500); // the page view paints after it shows
         Screenshot("portal-again");
     }
     std::string updateBytes;
