@@ -51,7 +51,6 @@ server_pid=
 cleanup() {
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
   "$root/scripts/wine-prefix.sh" --stop "$state" || true
-  "$root/scripts/xvfb.sh" stop "$state" || true
 }
 trap cleanup EXIT
 
@@ -68,11 +67,6 @@ echo "stand-in platform: http://$KIV_PLATFORM_HOST/ (log: $demo/requests.jsonl)"
 client=$demo/downloads/demo_1.exe
 cp "$build/win/bin/morvane.exe" "$client"
 
-headless=
-if [ -z "${DISPLAY:-}" ]; then
-  headless=1
-  "$root/scripts/xvfb.sh" start "$state"
-fi
 . "$root/scripts/wine-env.sh" "$state"
 # As on a Chinese Windows: Wine takes code page 936 from the locale.
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
@@ -90,27 +84,15 @@ The journey, as you play it:
   then scripts/demo-uninstall.sh runs the uninstaller from the uninstall entry
 STEPS
 set +e
-if [ -n "$headless" ]; then
-  wine "$client" "$@" </dev/null >"$demo/client.log" 2>&1 &
-  client_pid=$!
-  for _ in $(seq 1 100); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
-  # The installed copy the first run started shows the client window.
-  for _ in $(seq 1 150); do xdotool search --name '^kivMorvane$' >/dev/null 2>&1 && break; sleep 0.1; done
-  # The portal pop-up shows itself once its page has loaded.
-  sleep 5
-  import -display "$DISPLAY" -window root "$demo/screenshot.png" 2>/dev/null
-  echo "screenshot: $demo/screenshot.png"
-  if kill -0 "$client_pid" 2>/dev/null; then
-    echo "the client is still running after 10 s; ending it"
-  fi
-  # The shown client keeps running in the tray: end it and everything else of the demo prefix.
-  wineserver -k
-  wait "$client_pid"; code=$?
-else
-  wine "$client" "$@" </dev/null >"$demo/client.log" 2>&1; code=$?
-fi
+wine "$client" "$@" </dev/null >"$demo/client.log" 2>&1; code=$?
 set -e
-echo "client exit code: $code"
+echo "first run exit code: $code"
+# The installed copy runs on while the user plays; the rest waits until it has ended.
+sleep 2
+if ps -eo args | grep -q '[m]rvnscmdone.exe'; then
+  echo "the client runs: play, then end it from its tray menu (\"退出\")"
+  while ps -eo args | grep -q '[m]rvnscmdone.exe'; do sleep 1; done
+fi
 
 users="$WINEPREFIX/drive_c/users"
 install=$(ls -d "$users"/*/AppData/Roaming/ruvexal/mrvnscmdone 2>/dev/null | head -n 1 || true)

@@ -72,3 +72,17 @@ bool HostCommands::Keys(HWND window, const std::string& keys) {
 bool HostCommands::Screenshot(const std::string& name) {
     return Run("import -display \"$DISPLAY\" -window root " + folder_ + "/" + name + ".png", 30000);
 }
+
+bool HostCommands::StackedAbove(HWND upper, HWND lower) {
+    unsigned long above = XWindowOf(upper), below = XWindowOf(lower);
+    const std::string listing = folder_ + "/stacking.txt";
+    // xwininfo lists the root's children from the top of the stack down.
+    if (above == 0 || below == 0 || !Run("xwininfo -root -children >" + listing)) return false;
+    std::string text = ReadWholeFile(WindowsPathOfHost(listing));
+    DeleteFileW(WindowsPathOfHost(listing).c_str());
+    char aboveId[32], belowId[32];
+    snprintf(aboveId, sizeof(aboveId), "0x%lx ", above);
+    snprintf(belowId, sizeof(belowId), "0x%lx ", below);
+    size_t a = text.find(aboveId), b = text.find(belowId);
+    return a != std::string::npos && b != std::string::npos && a < b;
+}

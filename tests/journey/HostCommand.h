@@ -22,6 +22,10 @@ public:
     // A picture of the whole screen as hostFolder/name.png.
     bool Screenshot(const std::string& name);
 
+    // Whether the X window of upper is stacked above that of lower (what the user sees of two
+    // overlapping windows); false when either is unknown.
+    bool StackedAbove(HWND upper, HWND lower);
+
     const std::string& Folder() const { return folder_; }
 
 private:
