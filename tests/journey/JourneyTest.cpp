@@ -476,10 +476,8 @@ TEST_F(Journey, FromDownloadToUninstall) {
         EXPECT_TRUE(WaitUntil([&] { return PortalWindow() != nullptr; }, kWindowWaitMs)) << "no portal window";
         Sleep(500); // the page view paints after it shows
         Screenshot("portal-again");
-        // Known fault, not yet mended: the client window shown again is stacked over its pop-up.
-        if (HWND portal = PortalWindow(); portal && !host->StackedAbove(portal, MainWindow())) {
-            printf("known fault: the portal pop-up lies behind the client window shown again\n");
-        }
+        EXPECT_TRUE(WaitUntil([&] { return host->StackedAbove(PortalWindow(), MainWindow()); }, 5000))
+            << "the portal pop-up lies behind the client window shown again";
     }
     std::string updateBytes;
     {
