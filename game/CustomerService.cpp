@@ -95,6 +95,8 @@ void CCustomerService::OnPluginNotification(const char* text) {
     }
 }
 
+bool CCustomerService::PluginLoaded() { return pluginModule != nullptr; }
+
 CCustomerService::~CCustomerService() { Detach(); }
 
 void CCustomerService::Attach(HWND gameWindow, const std::wstring& programFolder) {

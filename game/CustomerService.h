@@ -75,6 +75,8 @@ public:
     // The callback given to the plug-in ("ongetlok"). Any thread, any time, even after the game
     // window has gone; text (UTF-8) may be null.
     static void OnPluginNotification(const char* text);
+    // The plug-in has been loaded in this process (it stays loaded).
+    static bool PluginLoaded();
 
 private:
     bool LoadPlugin();
