@@ -42,6 +42,15 @@ std::unique_ptr<CVipmsgWnd> RecordChatRequest(HWND, const std::wstring& address,
     return nullptr;
 }
 
+// A chat window without a window of its own: it stands for an open chat.
+class OpenChat : public CVipmsgWnd {};
+int openChatsMade = 0;
+std::unique_ptr<CVipmsgWnd> MakeOpenChat(HWND, const std::wstring& address, int showOnLoad) {
+    chatRequests.push_back({address, showOnLoad});
+    ++openChatsMade;
+    return std::make_unique<OpenChat>();
+}
+
 std::vector<std::wstring> failures;
 void RecordFailure(HWND, const wchar_t* text) { failures.push_back(text); }
 
@@ -337,6 +346,31 @@ TEST_F(CustomerServiceTest, NullTextsFromThePluginChangeNothingButTheWaitingMess
     EXPECT_FALSE(service.Linked());
 }
 
+TEST_F(CustomerServiceTest, AClickWhileTheChatIsOpenOnlyBringsItUp) {
+    ASSERT_TRUE(EnsurePluginFiles(main.state.programFolder));
+    CCustomerService::SetChatWindowMaker(MakeOpenChat);
+    openChatsMade = 0;
+    CViduzGame* game = OpenGame();
+    ASSERT_TRUE(game);
+    CCustomerService& service = game->CustomerService();
+    game->SetUpCustomerService(L"kefu|50001238|mrvn|7|a|b|c|");
+    const POINT centre = {service.Button().left + 40, 12};
+    game->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+    ASSERT_TRUE(PumpRoutedUntil([&] { return service.ChatWindow() != nullptr; }, 2000));
+    EXPECT_EQ(chatRequests[0].showOnLoad, 1);
+
+    service.Link(1); // WM_OPENCHAT with a chat open shows it instead of making another
+    game->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+    Pump(200);
+    EXPECT_EQ(openChatsMade, 1);
+
+    // The chat closes through the game window, which forgets it; the next click makes a new one.
+    game->SendMessage(WM_CLOSECHAT);
+    EXPECT_EQ(service.ChatWindow(), nullptr);
+    game->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+    EXPECT_TRUE(PumpRoutedUntil([&] { return openChatsMade == 2; }, 2000));
+}
+
 // The game window goes while the button blinks, the heartbeat runs and the plug-in is about to
 // call back: nothing waits long, nothing reaches the gone window, no thread stays behind.
 TEST_F(CustomerServiceTest, ClosingTheGameWindowWhileAllOfItRunsLeavesNoThread) {
@@ -377,8 +411,15 @@ TEST_F(CustomerServiceTest, TheBlinkingButtonStaysOnScreenWhenAsked) {
     ASSERT_TRUE(game);
     game->SetUpCustomerService(L"kefu|50001239|mrvn|7|a|b|c|");
     PumpRoutedUntil([] { return false; }, static_cast<DWORD>(_wtoi(hold)) / 2);
-    Send("50001239", "hold");
-    PumpRoutedUntil([] { return false; }, static_cast<DWORD>(_wtoi(hold)) / 2);
+    ASSERT_TRUE(Send("50001239", "hold"));
+    int frames = 0;
+    int last = game->CustomerService().BlinkFrame();
+    PumpRoutedUntil([&] {
+        if (game->CustomerService().BlinkFrame() != last) ++frames;
+        last = game->CustomerService().BlinkFrame();
+        return false;
+    }, static_cast<DWORD>(_wtoi(hold)) / 2);
+    EXPECT_GT(frames, 2);
 }
 
 } // namespace
