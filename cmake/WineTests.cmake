@@ -37,12 +37,10 @@ add_executable(win_tests
   ${MORVANE_TESTS}/win/GameWindowTest.cpp
   ${MORVANE_TESTS}/win/CacheCleanerTest.cpp
   ${MORVANE_TESTS}/win/PluginFilesTest.cpp
-  ${MORVANE_TESTS}/win/TestResources.rc
-  ${MORVANE_PLUGIN_RC})
+  ${MORVANE_TESTS}/win/TestResources.rc)
 target_link_libraries(win_tests PRIVATE test_support GTest::gtest_main)
-# The customer-service plug-in's archive, as the client carries it.
-add_dependencies(win_tests plugin_archive)
-set_source_files_properties(${MORVANE_PLUGIN_RC} PROPERTIES OBJECT_DEPENDS ${MORVANE_PLUGIN_ZIP})
+# The plug-in files are written from the client's own resource (win_tests carry none).
+add_dependencies(win_tests morvane)
 # The zip archives written at build time (tests/CMakeLists.txt).
 add_dependencies(win_tests zip_fixtures)
 target_compile_definitions(win_tests PRIVATE ${MORVANE_ZIP_DEFINITIONS})
