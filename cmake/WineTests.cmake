@@ -36,6 +36,7 @@ add_executable(win_tests
   ${MORVANE_TESTS}/win/ModalScript.cpp
   ${MORVANE_TESTS}/win/GameWindowTest.cpp
   ${MORVANE_TESTS}/win/CacheCleanerTest.cpp
+  ${MORVANE_TESTS}/win/HeartbeatTest.cpp
   ${MORVANE_TESTS}/win/PluginFilesTest.cpp
   ${MORVANE_TESTS}/win/TestResources.rc)
 target_link_libraries(win_tests PRIVATE test_support GTest::gtest_main)
@@ -64,7 +65,7 @@ add_executable(e2e_tests ${MORVANE_TESTS}/e2e/StartupTest.cpp ${MORVANE_TESTS}/e
   ${MORVANE_TESTS}/e2e/InstallTest.cpp
   ${MORVANE_TESTS}/e2e/SkinResourcesTest.cpp)
 target_link_libraries(e2e_tests PRIVATE test_support version GTest::gtest_main)
-add_dependencies(e2e_tests morvane unists sleeper_helper)
+add_dependencies(e2e_tests morvane unists sleeper_helper morvane_update)
 
 # Small programs the tests start.
 add_executable(sleeper_helper ${MORVANE_TESTS}/helpers/SleeperHelper.cpp)
@@ -108,8 +109,7 @@ set_tests_properties(win_tests_dst_zone PROPERTIES FIXTURES_REQUIRED "wine;displ
 set(platform_script ${CMAKE_SOURCE_DIR}/tools/platform_server.py)
 set(http_script ${MORVANE_TESTS}/servers/http_test_server.py)
 set(raw_script ${MORVANE_TESTS}/servers/raw_http_server.py)
-# Programs the stand-in platform offers for download ("/clients/NAME") are built into this folder.
-set(MORVANE_PLATFORM_FILES ${CMAKE_BINARY_DIR}/platform-files)
+# Programs the stand-in platform offers for download ("/clients/NAME"): MORVANE_PLATFORM_FILES.
 file(MAKE_DIRECTORY ${MORVANE_PLATFORM_FILES})
 set(platform_files ${MORVANE_PLATFORM_FILES})
 foreach(server platform http raw)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the client and runs it under Wine as a freshly downloaded file against the stand-in
-# platform. On the user's display when DISPLAY is set; otherwise on a private Xvfb display, with a
-# screenshot saved to build/demo/screenshot.png.
+# platform. On the user's display when DISPLAY is set: the user plays the journey (the steps are
+# printed). Otherwise the journey test plays it on a private Xvfb display in a fresh prefix, with a
+# screenshot of each stage in build/demo/ (portal, game window, settings, ...) and the portal also
+# as build/demo/screenshot.png.
 #   scripts/run.sh [CLIENT ARGUMENTS...]
 #   scripts/run.sh --fresh [CLIENT ARGUMENTS...]   a new demo prefix first: the run is a first install again
 set -euo pipefail
@@ -18,7 +20,25 @@ fi
 mkdir -p "$build"
 cmake -S "$root" -B "$build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
   >"$build/win-configure.log" 2>&1 || { cat "$build/win-configure.log"; exit 1; }
-cmake --build "$build/win" -j2 --target morvane pagecontrol -- --no-print-directory
+cmake --build "$build/win" -j2 --target morvane unists pagecontrol journey_tests journey_download -- --no-print-directory
+
+if [ -z "${DISPLAY:-}" ]; then
+  # Headless: the journey, from the download to the uninstaller, with a screenshot of every stage.
+  journey=$root/tests/journey/journey.sh
+  mkdir -p "$demo"
+  rm -f "$demo"/[0-9][0-9]-*.png
+  "$journey" prepare "$demo/journey" "$build/win/bin/pagecontrol.dll"
+  set +e
+  "$journey" run "$demo/journey" 1 "$build/win/bin/journey_tests.exe" "$build/win/platform-files" "$demo"
+  code=$?
+  set -e
+  [ -f "$demo/03-portal.png" ] && cp "$demo/03-portal.png" "$demo/screenshot.png"
+  echo
+  echo "screenshots of the stages in $demo:"
+  ls "$demo"/*.png 2>/dev/null | sed 's/^/  /'
+  echo "requests the stand-in platform received: $demo/requests.jsonl"
+  exit $code
+fi
 
 mkdir -p "$demo/downloads"
 state=$demo/wine
@@ -31,7 +51,6 @@ server_pid=
 cleanup() {
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
   "$root/scripts/wine-prefix.sh" --stop "$state" || true
-  "$root/scripts/xvfb.sh" stop "$state" || true
 }
 trap cleanup EXIT
 
@@ -48,38 +67,32 @@ echo "stand-in platform: http://$KIV_PLATFORM_HOST/ (log: $demo/requests.jsonl)"
 client=$demo/downloads/demo_1.exe
 cp "$build/win/bin/morvane.exe" "$client"
 
-headless=
-if [ -z "${DISPLAY:-}" ]; then
-  headless=1
-  "$root/scripts/xvfb.sh" start "$state"
-fi
 . "$root/scripts/wine-env.sh" "$state"
 # As on a Chinese Windows: Wine takes code page 936 from the locale.
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 
 echo "running $(basename "$client") $* under Wine on display $DISPLAY"
+cat <<'STEPS'
+The journey, as you play it:
+  1. the first run installs silently and starts the installed copy: the portal window appears
+  2. click "双线一区 (推荐)" in the portal page: the game window opens
+  3. press F9 in the game window (the page reloads); right-click the page (it shows the click)
+  4. press the boss key (F17 as installed, or the one set with "老板键"): the window hides; again: it shows
+  5. click "退出游戏" and confirm: back to the portal
+  6. right-click the tray icon, "设置": change a mark, "确定"
+  7. right-click the tray icon, "退出": the client ends and writes its settings (shown below)
+  then scripts/demo-uninstall.sh runs the uninstaller from the uninstall entry
+STEPS
 set +e
-if [ -n "$headless" ]; then
-  wine "$client" "$@" </dev/null >"$demo/client.log" 2>&1 &
-  client_pid=$!
-  for _ in $(seq 1 100); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
-  # The installed copy the first run started shows the client window.
-  for _ in $(seq 1 150); do xdotool search --name '^kivMorvane$' >/dev/null 2>&1 && break; sleep 0.1; done
-  # The portal pop-up shows itself once its page has loaded.
-  sleep 5
-  import -display "$DISPLAY" -window root "$demo/screenshot.png" 2>/dev/null
-  echo "screenshot: $demo/screenshot.png"
-  if kill -0 "$client_pid" 2>/dev/null; then
-    echo "the client is still running after 10 s; ending it"
-  fi
-  # The shown client keeps running in the tray: end it and everything else of the demo prefix.
-  wineserver -k
-  wait "$client_pid"; code=$?
-else
-  wine "$client" "$@" </dev/null >"$demo/client.log" 2>&1; code=$?
-fi
+wine "$client" "$@" </dev/null >"$demo/client.log" 2>&1; code=$?
 set -e
-echo "client exit code: $code"
+echo "first run exit code: $code"
+# The installed copy runs on while the user plays; the rest waits until it has ended.
+sleep 2
+if ps -eo args | grep -q '[m]rvnscmdone.exe'; then
+  echo "the client runs: play, then end it from its tray menu (\"退出\")"
+  while ps -eo args | grep -q '[m]rvnscmdone.exe'; do sleep 1; done
+fi
 
 users="$WINEPREFIX/drive_c/users"
 install=$(ls -d "$users"/*/AppData/Roaming/ruvexal/mrvnscmdone 2>/dev/null | head -n 1 || true)

@@ -19,6 +19,7 @@ import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
+import platform_heartbeat
 import platform_service
 import stats_decoder
 
@@ -97,7 +98,8 @@ def _client_file(parts, files_dir):
 
 
 # Path prefix -> page file in PAGES_DIR, literal bytes, or a function of the request's address parts
-# that returns (status, body, content type, extra headers). First match wins.
+# that returns (status, body, content type, extra headers), or None to let the next lines answer.
+# First answer wins.
 PAGES = [
     ("/game/s/mrvn/", "portal.html"),
     ("/game/s/jihuo/", "activation.html"),
@@ -116,6 +118,7 @@ PAGES = [
     ("/count.do", b"ok"),  # statistics pings: accepted, read from the log
     ("/cs/send", platform_service.send),
     ("/cs/poll", platform_service.poll),
+    ("/", platform_heartbeat.page),  # the customer-service heartbeat and its test setting
 ]
 
 MAX_BODY = 1 << 20
@@ -197,7 +200,10 @@ class PlatformHandler(BaseHTTPRequestHandler):
         for prefix, page in PAGES:
             if parts.path.startswith(prefix):
                 if callable(page):
-                    return page(parts)
+                    reply = page(parts)
+                    if reply is None:
+                        continue
+                    return reply
                 if isinstance(page, bytes):
                     return 200, page, "text/html; charset=utf-8", {}
                 with open(os.path.join(PAGES_DIR, page), "rb") as f:

@@ -422,9 +422,14 @@ void CMainWnd::OnOpenGame() {
 
 void CMainWnd::OnBackToPortal() {
     CloseGameWindow(*this);
-    if (CWebDlg* portal = ThePortalWindow()) portal->Refresh();
+    CWebDlg* portal = ThePortalWindow();
+    if (portal) portal->Refresh();
     ShowWindow(SW_SHOW);
     SetForegroundWindow(m_hWnd);
+    // Bringing this window forward may raise it over its pop-up on screen (Wine's X driver does):
+    // the portal pop-up goes back on top, where it was before the game.
+    if (portal && ::IsWindowVisible(portal->m_hWnd))
+        SetWindowPos(portal->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 bool CMainWnd::ClientExeExists(const std::wstring& name) const { return downloads_ && downloads_->ClientExeExists(name); }

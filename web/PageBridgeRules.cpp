@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "app/BuildNumber.h"
+
 namespace {
 
 struct MethodName {
@@ -15,6 +17,7 @@ constexpr MethodName kMethods[] = {
     {L"API_close", kMethodApiClose},
     {L"OpenGameWindowNew", kMethodOpenGameWindowNew},
     {L"WD_JAPI", kMethodWdJapi},
+    {L"CloseWindow", kMethodCloseWindow},
 };
 
 wchar_t AsciiLower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
@@ -100,7 +103,7 @@ std::optional<std::wstring> RunJapiCommand(IJSDispatch* owner, std::wstring_view
     case Command::GetApiVersion:
         return std::wstring(L"1");
     case Command::GetClientVersion:
-        return std::to_wstring(kClientVersion);
+        return std::to_wstring(ClientBuildNumber());
     default:
         break;
     }
@@ -162,6 +165,6 @@ int32_t DecimalValue(std::wstring_view text) {
 
 std::optional<UpdateAnnouncement> NewerBuildAnnounced(std::wstring_view parameter) {
     BarParts parts = SplitBar(parameter);
-    if (DecimalValue(parts.t1) <= kClientVersion || parts.t2.empty()) return std::nullopt;
+    if (DecimalValue(parts.t1) <= ClientBuildNumber() || parts.t2.empty()) return std::nullopt;
     return UpdateAnnouncement{parts.t0, parts.t1, parts.t2};
 }

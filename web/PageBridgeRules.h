@@ -16,12 +16,9 @@ enum PageMethodId : long {
     kMethodApiClose = 1002,
     kMethodOpenGameWindowNew = 1003,
     kMethodWdJapi = 1004,
-    // Routed to OnCloseWindow, but no page name maps to it: chat pages close through window.close().
+    // "CloseWindow": the chat page asks to be closed (OnCloseWindow); other owners ignore it.
     kMethodCloseWindow = 1005,
 };
-
-// The build number that "getClientVersion" reports and announced builds are compared with.
-constexpr long kClientVersion = 1001;
 
 // The identifier of a page method; names compare without regard to ASCII case. Nothing for names
 // that are not methods ("OpenGame" is a WD_JAPI command, not a method).
@@ -50,8 +47,8 @@ BarParts SplitBar(std::wstring_view parameter);
 int32_t DecimalValue(std::wstring_view text);
 
 // "LastClientVersion" with id|version|address: the update to download when the announced version
-// is newer than this build and an address is given; nothing otherwise. The request's name is the
-// version text, its id the announcement's id.
+// is newer than this build (ClientBuildNumber) and an address is given; nothing otherwise. The
+// request's name is the version text, its id the announcement's id.
 struct UpdateAnnouncement {
     std::wstring id;
     std::wstring version;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "app/ConfigKeys.h"
 #include "app/ProfileFile.h"
@@ -68,6 +69,57 @@ TEST_F(SelfUpdateTest, ADownloadedBuildReplacesTheInstalledOneAndIsCleanedUp) {
     EXPECT_TRUE(EndsWithMark(ReadWholeFile(installed))) << "the installed executable is the new build";
     EXPECT_EQ(Key(staticini::kUversion), L"");
     EXPECT_EQ(Key(staticini::kInner), L"1") << "other keys stay";
+}
+
+// One start in each state of the hand-off, with the update build the platform offers.
+TEST_F(SelfUpdateTest, EachStateOfTheHandOffWithTheRealUpdateBuild) {
+    std::wstring bin = TestBinFolder();
+    std::string newBuild = ReadWholeFile(bin.substr(0, bin.rfind(L'\\', bin.size() - 2) + 1) + L"platform-files\\update.exe");
+    ASSERT_FALSE(newBuild.empty());
+    std::string oldBuild = ReadWholeFile(installed);
+    struct Case {
+        const char* state;
+        const wchar_t* uname;
+        const wchar_t* uversion;
+        bool updateFile;
+        // After the start (and the starts it hands over to):
+        bool shown; // this start itself opened the client
+        const wchar_t* unameAfter;
+        const wchar_t* uversionAfter;
+        bool newBuildInstalled;
+    } cases[] = {
+        {"idle", L"", L"", false, true, L"", L"", false},
+        {"stale download", L"", L"1002", true, true, L"", L"1002", false},
+        {"downloaded", L"update.exe", L"1002", true, false, L"", L"", true},
+        {"applied", L"update.exe", L"", true, true, L"", L"", false},
+        {"lost download", L"update.exe", L"1002", false, true, L"update.exe", L"1002", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        ASSERT_TRUE(WriteTextFile(installed, oldBuild));
+        DeleteFileW(update.c_str());
+        if (c.updateFile) ASSERT_TRUE(WriteTextFile(update, newBuild));
+        ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUname.name, c.uname));
+        ASSERT_TRUE(WriteProfileText(ini, staticini::kSection, staticini::kUversion.name, c.uversion));
+
+        ProcessResult start = RunClient(installed, L"", 30000);
+        ASSERT_TRUE(start.finished);
+        EXPECT_EQ(start.clientWindow, c.shown);
+        if (!c.shown) {
+            // The new build runs as "upend" once it has cleaned up; it is ended from its tray menu.
+            ASSERT_TRUE(WaitUntil([&] { return !PathExists(update) && Key(staticini::kUname).empty(); }, 30000));
+            std::vector<DWORD> upend;
+            ASSERT_TRUE(WaitUntil([&] { return (upend = ProcessesRunningFrom(installed)).size() == 1; }, 10000));
+            HWND window = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return (window = FindClientWindow(upend[0])) != nullptr; }, 30000));
+            PostMessageW(window, WM_COMMAND, 40007, 0);
+            EXPECT_TRUE(WaitUntil([&] { return ProcessesRunningFrom(installed).empty(); }, 10000));
+        }
+        EXPECT_FALSE(PathExists(update));
+        EXPECT_EQ(Key(staticini::kUname), c.unameAfter);
+        EXPECT_EQ(Key(staticini::kUversion), c.uversionAfter);
+        EXPECT_EQ(ReadWholeFile(installed) == newBuild, c.newBuildInstalled);
+    }
 }
 
 TEST_F(SelfUpdateTest, TheApplyStepEndsARunningOldCopyToReplaceIt) {

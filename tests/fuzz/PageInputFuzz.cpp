@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BuildNumber.h"
 #include "web/PageBridgeRules.h"
 #include "web/PageRules.h"
 #include "web/PlatformHostRules.h"
@@ -22,7 +23,7 @@ public:
     void OnLastClientVersion(std::wstring p) override {
         Check(p);
         auto update = NewerBuildAnnounced(p);
-        if (update && (update->url.empty() || DecimalValue(update->version) <= kClientVersion)) __builtin_trap();
+        if (update && (update->url.empty() || DecimalValue(update->version) <= ClientBuildNumber())) __builtin_trap();
     }
 
 private:

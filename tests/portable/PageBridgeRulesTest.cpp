@@ -54,7 +54,9 @@ TEST(PageBridgeRules, MethodNamesIgnoreCaseAndCommandsAreNoMethods) {
         {L"WD_JAPI ", std::nullopt},        // whole names only
         {L"WD_JAP", std::nullopt},
         {L"", std::nullopt},
-        {L"CloseWindow", std::nullopt},     // 1005 has no name
+        {L"CloseWindow", 1005},             // the chat page's own close request
+        {L"closewindow", 1005},
+        {L"CloseWindows", std::nullopt},
         {L"WD_J\u0130API", std::nullopt},   // no case folding beyond ASCII
     };
     for (const auto& c : cases) {

@@ -92,6 +92,7 @@ TEST(JSDispatch, NamesMapToFixedIdentifiers) {
     } cases[] = {
         {L"API_jihuo", S_OK, 1000},      {L"API_success", S_OK, 1001}, {L"api_close", S_OK, 1002},
         {L"OpenGameWindowNew", S_OK, 1003}, {L"WD_JAPI", S_OK, 1004}, {L"wd_japi", S_OK, 1004},
+        {L"CloseWindow", S_OK, 1005},
         {L"OpenGame", E_NOTIMPL, -7},    {L"getApiVersion", E_NOTIMPL, -7}, {L"", E_NOTIMPL, -7},
     };
     for (const auto& c : cases) {
