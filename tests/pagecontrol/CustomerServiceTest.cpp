@@ -371,6 +371,40 @@ TEST_F(CustomerServiceTest, AClickWhileTheChatIsOpenOnlyBringsItUp) {
     EXPECT_TRUE(PumpRoutedUntil([&] { return openChatsMade == 2; }, 2000));
 }
 
+// With the real chat window: the first message makes it hidden on the plug-in's address, a click
+// shows it with the chat page's header, and its close ends the blink and the heartbeat.
+TEST_F(CustomerServiceTest, TheChatOpensOverTheGameWindowAndItsCloseStopsTheHeartbeat) {
+    ASSERT_TRUE(EnsurePluginFiles(main.state.programFolder));
+    CCustomerService::SetChatWindowMaker(nullptr);
+    CViduzGame* game = OpenGame();
+    ASSERT_TRUE(game);
+    CCustomerService& service = game->CustomerService();
+    game->SetUpCustomerService(L"kefu|50001237|mrvn|7|a|b|c|");
+    EXPECT_TRUE(PumpRoutedUntil([&] { return service.HeartbeatRunning(); }, 2000));
+    ASSERT_TRUE(Send("50001237", "hello"));
+    ASSERT_TRUE(PumpRoutedUntil([&] { return service.ChatWindow() != nullptr; }, kMessageTimeoutMs));
+    CVipmsgWnd* chat = service.ChatWindow();
+    EXPECT_EQ(GetParent(chat->m_hWnd), game->m_hWnd);
+    EXPECT_TRUE(service.Blinking());
+
+    const POINT centre = {service.Button().left + 40, 12};
+    game->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+    EXPECT_TRUE(PumpRoutedUntil([&] { return IsWindowVisible(chat->m_hWnd) != FALSE; }, 2000));
+    EXPECT_EQ(service.ChatWindow(), chat) << "the open chat is shown, not made again";
+    // The chat page names the agent in the header once it has loaded.
+    EXPECT_TRUE(PumpRoutedUntil([&] { return chat->StatusLine().find(L"客服小美") != std::wstring::npos; },
+                                kLoadTimeoutMs))
+        << WideToUtf8(chat->StatusLine());
+
+    game->SendMessage(WM_CLOSECHAT);
+    EXPECT_EQ(service.ChatWindow(), nullptr);
+    EXPECT_FALSE(service.Blinking());
+    EXPECT_FALSE(service.HeartbeatRunning());
+    // A new set-up turns the heartbeat on again.
+    game->SetUpCustomerService(L"kefu|50001237|mrvn|7|a|b|c|");
+    EXPECT_TRUE(PumpRoutedUntil([&] { return service.HeartbeatRunning(); }, 2000));
+}
+
 // The game window goes while the button blinks, the heartbeat runs and the plug-in is about to
 // call back: nothing waits long, nothing reaches the gone window, no thread stays behind.
 TEST_F(CustomerServiceTest, ClosingTheGameWindowWhileAllOfItRunsLeavesNoThread) {
