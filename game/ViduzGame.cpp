@@ -125,6 +125,9 @@ bool CViduzGame::OnCreate() {
         bindPhase_ = BindPhase::Start;
         SetTimer(m_hWnd, kBindTimerId, kBindStartMs, nullptr);
     }
+    // The portal hides while the game is open, so its customer-service request comes before the
+    // game window: the page's last request takes effect here.
+    if (!main_.State().imText.empty()) SetUpCustomerService(main_.State().imText);
     return true;
 }
 

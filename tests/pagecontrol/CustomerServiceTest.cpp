@@ -106,6 +106,7 @@ class CustomerServiceTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.Available()) << "no stand-in platform: MORVANE_PLATFORM_SERVER names none";
+        main.state.uid = L"50001234"; // the portal page asks for customer service for this user
         // The stand-in platform is the platform, its customer-service server too.
         SetEnvironmentVariableW(L"KIV_PLATFORM_HOST", server.HostAndPort().c_str());
         ASSERT_TRUE(ole.Start());
@@ -253,12 +254,16 @@ TEST_F(CustomerServiceTest, APortalRequestBringsAButtonThatBlinksForAMessageAndO
     ASSERT_EQ(WideToUtf8(text), WideToUtf8(L"kefu|50001234|mrvn|7|玩家|双线一区|vip0|"));
     ThePortalWindow()->Close();
 
+    // Opened after the request, the game window sets customer service up itself; a set-up through
+    // the main window's WM_SHOWIM is the same call.
+    main.state.imText.clear();
     CViduzGame* game = OpenGame();
     ASSERT_TRUE(game);
     CCustomerService& service = game->CustomerService();
+    EXPECT_FALSE(service.IsSetUp());
     const SkinRect place = ServiceButtonRect(game->Width(), kHiddenBindButton);
     const std::vector<DWORD> background = Pixels(game->m_hWnd, place);
-    game->SetUpCustomerService(text); // what the main window does with WM_SHOWIM
+    game->SetUpCustomerService(text);
     EXPECT_EQ(service.Parts()[1], "50001234");
     EXPECT_EQ(service.Parts()[6], "vip0");
     ASSERT_EQ(service.Button(), place);
@@ -304,6 +309,16 @@ TEST_F(CustomerServiceTest, APortalRequestBringsAButtonThatBlinksForAMessageAndO
     game->SendMessage(kServiceOfflineMessage);
     EXPECT_FALSE(service.Pending());
     EXPECT_FALSE(service.Blinking());
+}
+
+TEST_F(CustomerServiceTest, AGameWindowOpenedAfterThePagesRequestIsSetUpAtOnce) {
+    ASSERT_TRUE(EnsurePluginFiles(main.state.programFolder));
+    main.state.imText = L"kefu|50001236|mrvn|7|a|b|c|";
+    CViduzGame* game = OpenGame();
+    ASSERT_TRUE(game);
+    EXPECT_TRUE(game->CustomerService().IsSetUp());
+    EXPECT_EQ(game->CustomerService().Parts()[1], "50001236");
+    EXPECT_EQ(game->CustomerService().Button().left, game->Width() - 410);
 }
 
 TEST_F(CustomerServiceTest, TheButtonFollowsTheWidthAndTheBindButton) {

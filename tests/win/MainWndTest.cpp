@@ -379,11 +379,13 @@ TEST_F(MainWndTest, ThePagesCustomerServiceRequestGoesToTheGameWindowWhenOneIsOp
     main->State().maximized = 0;
     SendMessageW(window, WM_OPENGAME, 0, 0);
     ASSERT_TRUE(TheGameWindow());
+    // The request made before the game opened is taken up by the new game window; later ones reach it.
     CCustomerService& service = TheGameWindow()->CustomerService();
-    EXPECT_FALSE(service.IsSetUp());
-    SendMessageW(window, WM_SHOWIM, 0, 0);
     EXPECT_TRUE(service.IsSetUp());
     EXPECT_EQ(service.Parts()[1], "50001240");
+    main->State().imText = L"kefu|50001241|mrvn|7|a|b|c|";
+    SendMessageW(window, WM_SHOWIM, 0, 0);
+    EXPECT_EQ(service.Parts()[1], "50001241");
     SendMessageW(window, WM_COMMAND, kCmdExit, 0);
     EXPECT_EQ(TheGameWindow(), nullptr);
 }
