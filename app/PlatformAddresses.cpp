@@ -19,6 +19,7 @@ constexpr AddressEntry kAddresses[] = {
     {PlatformAddress::ForumPage, L"http://bbs.kiv.example/"},
     {PlatformAddress::GameHomePage, L"http://mrvn.kiv.example/"},
     {PlatformAddress::AboutPage, L"http://www.kiv.example/"},
+    {PlatformAddress::CustomerServiceHost, L"http://cs.kiv.example"},
 };
 
 size_t HostBegin(std::wstring_view url) {

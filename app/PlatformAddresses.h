@@ -13,6 +13,7 @@ enum class PlatformAddress {
     ForumPage,           // the forum home page
     GameHomePage,        // the game's home page
     AboutPage,           // the platform's home page shown in the list of installed programs
+    CustomerServiceHost, // the customer-service server the plug-in speaks to (only its host is used)
 };
 
 constexpr wchar_t kPlatformHostVariable[] = L"KIV_PLATFORM_HOST";

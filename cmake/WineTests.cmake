@@ -37,8 +37,11 @@ add_executable(win_tests
   ${MORVANE_TESTS}/win/GameWindowTest.cpp
   ${MORVANE_TESTS}/win/CacheCleanerTest.cpp
   ${MORVANE_TESTS}/win/HeartbeatTest.cpp
+  ${MORVANE_TESTS}/win/PluginFilesTest.cpp
   ${MORVANE_TESTS}/win/TestResources.rc)
 target_link_libraries(win_tests PRIVATE test_support GTest::gtest_main)
+# The plug-in files are written from the client's own resource (win_tests carry none).
+add_dependencies(win_tests morvane)
 # The zip archives written at build time (tests/CMakeLists.txt).
 add_dependencies(win_tests zip_fixtures)
 target_compile_definitions(win_tests PRIVATE ${MORVANE_ZIP_DEFINITIONS})

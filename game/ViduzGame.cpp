@@ -4,6 +4,7 @@
 
 #include "app/Messages.h"
 #include "game/CacheCleaner.h"
+#include "game/VipmsgWnd.h"
 #include "ui/MainWindowState.h"
 #include "ui/SettingsLauncher.h"
 #include "ui/SkinCanvas.h"
@@ -74,6 +75,7 @@ bool CViduzGame::OnCreate() {
     SetWindowPos(m_hWnd, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowTextW(m_hWnd, kGameWindowTitle);
     gameWindow = this;
+    service_.Attach(m_hWnd, main_.State().programFolder);
 
     // The page: a host without a bridge, so the game page finds no window.external.
     if (!CreateBrowser(RECT{0, 0, width_, height_})) return false;
@@ -123,6 +125,9 @@ bool CViduzGame::OnCreate() {
         bindPhase_ = BindPhase::Start;
         SetTimer(m_hWnd, kBindTimerId, kBindStartMs, nullptr);
     }
+    // The portal hides while the game is open, so its customer-service request comes before the
+    // game window: the page's last request takes effect here.
+    if (!main_.State().imText.empty()) SetUpCustomerService(main_.State().imText);
     return true;
 }
 
@@ -131,6 +136,7 @@ void CViduzGame::TearDown() {
     KillTimer(m_hWnd, kSpinnerTimerId);
     bindPhase_ = BindPhase::Off;
     spinnerFrame_ = -1;
+    service_.Detach();
     // A clearing still running only posts to this handle, which is about to go: nothing waits for it.
     CloseActivationPopup();
     if (host_) {
@@ -156,7 +162,13 @@ void CViduzGame::LayOut(int width, int height) {
     GetClientRect(m_hWnd, &client);
     if (browser_.m_hWnd) browser_.MoveWindow(RECT{3, kCaptionHeight, client.right - 3, height - 3});
     if (main_.State().bindDone == 0) bindButton_ = BindButtonRect(width_, true);
-    buttons_ = LayOutCaption(width_, ShippedCaptionImages(), buttons_[kServiceButton]);
+    service_.OnSize(width_, bindButton_);
+    buttons_ = LayOutCaption(width_, ShippedCaptionImages(), service_.Button());
+}
+
+void CViduzGame::SetUpCustomerService(const std::wstring& text) {
+    service_.SetUp(text, width_, bindButton_);
+    buttons_[kServiceButton] = service_.Button();
 }
 
 void CViduzGame::MoveToWorkArea() {
@@ -243,6 +255,19 @@ LRESULT CViduzGame::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_TIMER:
         if (wparam == kBindTimerId) OnBindTimer();
         if (wparam == kSpinnerTimerId) OnSpinnerTimer();
+        if (wparam == kBlinkTimerId) service_.OnBlinkTimer();
+        return 0;
+    case WM_OPENCHAT:
+        service_.OnOpenChat(static_cast<int>(wparam));
+        return 0;
+    case WM_CSMESSAGE:
+        service_.OnMessage();
+        return 0;
+    case WM_CLOSECHAT:
+        service_.OnCloseChat();
+        return 0;
+    case kServiceOfflineMessage:
+        service_.OnServiceOffline();
         return 0;
     case WM_CLOSEBINDPAGE:
         CloseActivationPopup();
@@ -331,14 +356,14 @@ void CViduzGame::OnMouseMove(int x, int y) {
     }
     // The customer-service button counts once it is set up and while no message blinks on it.
     GameButtons hoverable = buttons_;
-    if (!serviceReady_ || servicePending_) hoverable[kServiceButton] = SkinRect{};
+    if (!service_.IsSetUp() || service_.Pending()) hoverable[kServiceButton] = SkinRect{};
     const int over = ButtonAt(hoverable, x, y);
     const int previousHover = hover_;
     hover_ = over + 1;
     for (int b = 0; b < kGameButtonCount; ++b) {
         // A pressed button stays pressed while the mouse stays on it, so that its release acts.
         int state = b == over ? (states_[b] == 2 ? 2 : 1) : 0;
-        if (b == kServiceButton && servicePending_) state = states_[b];
+        if (b == kServiceButton && service_.Pending()) state = states_[b];
         if (state != states_[b]) {
             states_[b] = state;
             InvalidateButton(b);
@@ -361,7 +386,7 @@ void CViduzGame::OnMouseMove(int x, int y) {
 }
 
 void CViduzGame::OnLeftButtonDown(int x, int y) {
-    switch (PressAt(buttons_, bindButton_, serviceReady_, main_.State().maximized != 0, states_, x, y)) {
+    switch (PressAt(buttons_, bindButton_, service_.IsSetUp(), main_.State().maximized != 0, states_, x, y)) {
     case GamePress::PressButton:
         for (int b : {kMinimizeButton, kMaximizeButton, kCloseButton}) {
             if (buttons_[b].Contains(x, y)) {
@@ -371,7 +396,7 @@ void CViduzGame::OnLeftButtonDown(int x, int y) {
         }
         break;
     case GamePress::OpenService:
-        OnServiceButton();
+        service_.OnCsButtonClick();
         break;
     case GamePress::Drag:
         DragWindow(m_hWnd);
@@ -450,10 +475,6 @@ void CViduzGame::StartClearing() {
         spinnerFrame_ = 0;
         SetTimer(m_hWnd, kSpinnerTimerId, kSpinnerStepMs, nullptr);
     }
-}
-
-void CViduzGame::OnServiceButton() {
-    // The customer-service chat opens here once customer service is built.
 }
 
 void CViduzGame::OnBindTimer() {

@@ -12,6 +12,7 @@
 #include "framework/ComPtr.h"
 #include "framework/GdiplusHandles.h"
 #include "framework/Wnd.h"
+#include "game/CustomerService.h"
 #include "game/GameWindowRules.h"
 #include "web/WebBrowser.h"
 
@@ -54,6 +55,10 @@ public:
 
     BOOL PreTranslateMessage(MSG* message) override;
 
+    // The page's "ShowIM" text, handed over by the main window: sets up customer service.
+    void SetUpCustomerService(const std::wstring& text);
+    CCustomerService& CustomerService() { return service_; }
+
     // What the window shows, for the tests.
     const GameButtons& Buttons() const { return buttons_; }
     const std::array<int, kGameButtonCount>& ButtonStates() const { return states_; }
@@ -90,7 +95,6 @@ private:
     void OpenActivationPopup();
     void CloseActivationPopup();
     void StartClearing();
-    void OnServiceButton();
     void InvalidateButton(int button);
     void ShowTooltip(const std::wstring& text);
 
@@ -139,9 +143,7 @@ private:
     bool clearing_ = false;
     int spinnerFrame_ = -1; // -1: the spinner is not running
     bool adjustingSize_ = false;
-    // Customer service (set up by the customer-service code): its button shows once it is ready.
-    bool serviceReady_ = false;
-    bool servicePending_ = false;
+    CCustomerService service_;
 };
 
 // The game window of this process, or null.

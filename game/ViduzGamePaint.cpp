@@ -67,10 +67,11 @@ void CViduzGame::Paint() {
     lower(main_.State().maximized ? images_.restore : images_.maximize, kMaximizeButton);
     lower(images_.close, kCloseButton);
 
-    if (serviceReady_ && !servicePending_) {
-        const SkinRect& service = buttons_[kServiceButton];
-        canvas.DrawImage((hover_ == kServiceButton + 1 ? images_.serviceHover : images_.service).Get(),
-                         service, SkinRect{0, 0, 82, 25});
+    // While a message waits the button blinks, always in its normal image.
+    if (service_.ButtonDrawn()) {
+        const bool hovered = hover_ == kServiceButton + 1 && !service_.Pending();
+        canvas.DrawImage((hovered ? images_.serviceHover : images_.service).Get(), service_.Button(),
+                         SkinRect{0, 0, kServiceButtonWidth, kServiceButtonHeight});
     }
     if (bindButton_.Width() > 0 && images_.bind) {
         const int top = bindFrame_ * kBindStripHeight;

@@ -20,6 +20,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
 import platform_heartbeat
+import platform_service
 import stats_decoder
 
 PAGES_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "platform")
@@ -115,6 +116,8 @@ PAGES = [
     ("/gbk/", _gbk_page),
     ("/test/one-link", _one_link_page),
     ("/count.do", b"ok"),  # statistics pings: accepted, read from the log
+    ("/cs/send", platform_service.send),
+    ("/cs/poll", platform_service.poll),
     ("/", platform_heartbeat.page),  # the customer-service heartbeat and its test setting
 ]
 

@@ -10,6 +10,8 @@
 #include "app/ProfileFile.h"
 #include "game/CacheCleaner.h"
 #include "game/GameLauncher.h"
+#include "game/PluginFiles.h"
+#include "game/ViduzGame.h"
 #include "install/Shortcuts.h"
 #include "stats/NewUserActionStat.h"
 #include "stats/StatisticsPing.h"
@@ -137,7 +139,8 @@ LRESULT CMainWnd::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
         OnBackToPortal();
         return 0;
     case WM_SHOWIM:
-        // Customer service is set up in the game window once it exists; nothing to do here yet.
+        // The page's last request, for the game window when there is one.
+        if (!state_.imText.empty() && TheGameWindow()) TheGameWindow()->SetUpCustomerService(state_.imText);
         return 0;
     case WM_DOWNLOADCLIENT:
         if (downloads_) downloads_->OnDownloadClient(wparam);
@@ -195,6 +198,7 @@ int CMainWnd::OnCreate() {
     downloads_ = std::make_unique<CClientDownloads>(m_hWnd, state_.programFolder, state_.iniPath, DataDatPath());
     TrayIcon(m_hWnd, icon_, NIM_ADD);
     RegisterBossKey(m_hWnd, state_.hotKey); // a key taken by another program is reported only when the user sets it
+    EnsurePluginFiles(state_.programFolder);
     if (networkAlive_ && portalCreatedEarly_) CreatePortalWindow();
     SetTimer(m_hWnd, kTimerStartPing, StartPingDelay(ReadEnvironmentText(kStartPingDelayVariable)), nullptr);
     SetTimer(m_hWnd, kTimerNetCheck, kNetCheckDelayMs, nullptr);

@@ -17,9 +17,11 @@
 #include "framework/ComPtr.h"
 #include "app/PlatformAddresses.h"
 #include "app/ProfileFile.h"
+#include "game/PluginFiles.h"
 #include "install/LinkPaths.h"
 #include "install/ProcessSearch.h"
 #include "install/ShellPaths.h"
+#include "net/CodePages.h"
 #include "net/HttpClient.h"
 #include "tests/win/HttpTestServer.h"
 #include "tests/win/TestSupport.h"
@@ -347,6 +349,9 @@ TEST_F(InstallTest, TheInstalledCopyRunningFromItsFolderShowsTheClientAndInstall
     EXPECT_EQ(ReadWholeFile(install + L"mrvnscmdone.exe"), program);
     EXPECT_EQ(ReadProfileText(install + L"static.ini", L"mrvn", L"gid", L""), L"249");
     EXPECT_EQ(PingCount(), pingsBefore) << "no install pings; the start ping waits ten seconds";
+    // The main window put the customer-service plug-in beside the program, without its archive.
+    for (const wchar_t* file : kPluginFiles) EXPECT_TRUE(PathExists(install + file)) << WideToUtf8(file);
+    EXPECT_FALSE(PathExists(install + L"main.zip"));
 }
 
 TEST_F(InstallTest, VersionsChooseTaskbarOrQuickLaunch) {

@@ -8,7 +8,7 @@ TEST(PlatformAddresses, DefaultsUseTheReservedExampleDomain) {
     for (PlatformAddress which : {PlatformAddress::MainSite, PlatformAddress::StatisticsServer,
                                   PlatformAddress::PaymentPage, PlatformAddress::CustomerServicePage,
                                   PlatformAddress::ForumPage, PlatformAddress::GameHomePage,
-                                  PlatformAddress::AboutPage}) {
+                                  PlatformAddress::AboutPage, PlatformAddress::CustomerServiceHost}) {
         std::wstring host = UrlHostPart(DefaultPlatformAddress(which));
         ASSERT_GE(host.size(), 8u);
         EXPECT_EQ(host.substr(host.size() - 8), L".example");

@@ -370,6 +370,26 @@ TEST_F(MainWndTest, TheGameWindowTakesThePlaceOfTheMainWindowUntilThePlayerLeave
     EXPECT_FALSE(IsWindow(window));
 }
 
+TEST_F(MainWndTest, ThePagesCustomerServiceRequestGoesToTheGameWindowWhenOneIsOpen) {
+    CMainWnd* main = Create();
+    ASSERT_TRUE(main);
+    main->State().imText = L"kefu|50001240|mrvn|7|a|b|c|";
+    SendMessageW(window, WM_SHOWIM, 0, 0); // no game window: nothing to set up
+    main->State().gameUrl = L"http://127.0.0.1:1/game";
+    main->State().maximized = 0;
+    SendMessageW(window, WM_OPENGAME, 0, 0);
+    ASSERT_TRUE(TheGameWindow());
+    // The request made before the game opened is taken up by the new game window; later ones reach it.
+    CCustomerService& service = TheGameWindow()->CustomerService();
+    EXPECT_TRUE(service.IsSetUp());
+    EXPECT_EQ(service.Parts()[1], "50001240");
+    main->State().imText = L"kefu|50001241|mrvn|7|a|b|c|";
+    SendMessageW(window, WM_SHOWIM, 0, 0);
+    EXPECT_EQ(service.Parts()[1], "50001241");
+    SendMessageW(window, WM_COMMAND, kCmdExit, 0);
+    EXPECT_EQ(TheGameWindow(), nullptr);
+}
+
 TEST_F(MainWndTest, TheTrayIconIsAddedAgainWhenTheShellRestarts) {
     ASSERT_TRUE(Create());
     NOTIFYICONDATAW probe = {};
