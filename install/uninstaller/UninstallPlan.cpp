@@ -137,6 +137,15 @@ std::vector<__UNISTINFO> InstallationRecords(const UninstallPlaces& places) {
     };
 }
 
+std::vector<__UNISTINFO> ClientFileRecords(const UninstallPlaces& places) {
+    std::vector<__UNISTINFO> records;
+    for (const wchar_t* name : {L"ZARera_qv.dll", L"RIRizerer.dll", L"libcurl.dll", L"log4cplus.dll", L"main.zip",
+                                L"update.exe"}) {
+        records.push_back({Child(places.installFolder, name), kUnistFile});
+    }
+    return records;
+}
+
 std::vector<UninstallStep> PlanUninstall(const std::vector<__UNISTINFO>& records, const UninstallPlaces& places) {
     std::vector<UninstallStep> files, folders, keys;
     for (const __UNISTINFO& record : records) {

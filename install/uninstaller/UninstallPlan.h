@@ -35,6 +35,10 @@ struct UninstallStep {
 // removes when the list cannot be read, and what it removes beside a list that forgot some.
 std::vector<__UNISTINFO> InstallationRecords(const UninstallPlaces& places);
 
+// The files the running client writes beside itself by fixed names (the customer-service plug-in it
+// unpacks, its leftover archive, a downloaded update not yet applied): not in the list, but its own.
+std::vector<__UNISTINFO> ClientFileRecords(const UninstallPlaces& places);
+
 // Files and links first (in list order), then folders, then the emptied program group, then the
 // registry key; each once.
 std::vector<UninstallStep> PlanUninstall(const std::vector<__UNISTINFO>& records, const UninstallPlaces& places);

@@ -142,6 +142,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     ReadUninstallList(installFolder + L"unist\\Unist.xml", records);
     std::vector<__UNISTINFO> known = InstallationRecords(places);
     records.insert(records.end(), known.begin(), known.end());
+    std::vector<__UNISTINFO> written = ClientFileRecords(places);
+    records.insert(records.end(), written.begin(), written.end());
     bool complete = Run(PlanUninstall(records, places), places);
 
     CoUninitialize();

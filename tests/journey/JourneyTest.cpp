@@ -236,6 +236,11 @@ protected:
         return nullptr;
     }
     HWND GameWindow() { return VisibleOfClass(L"MorvaneGameWindow"); }
+    // The chat window: made a child of the game window, so no top-level window.
+    HWND ChatWindow(HWND game) {
+        HWND chat = FindWindowExW(game, nullptr, L"MorvaneChatWindow", nullptr);
+        return chat && IsWindowVisible(chat) ? chat : nullptr;
+    }
 
     int LogLinesWith(const std::string& text) { return platform.LinesWith(text); }
     int TargetRequests(const std::string& target) { return LogLinesWith("\"target\": \"" + target + "\""); }
@@ -448,9 +453,11 @@ TEST_F(Journey, FromDownloadToUninstall) {
             Screenshot("service-waiting");
             ASSERT_TRUE(Clicked(button));
             HWND chat = nullptr;
-            ASSERT_TRUE(WaitUntil([&] { return (chat = VisibleOfSize(494, 551)) != nullptr; }, kWindowWaitMs))
+            ASSERT_TRUE(WaitUntil([&] { return (chat = ChatWindow(game)) != nullptr; }, kWindowWaitMs))
                 << "no chat window";
             RECT c = RectOf(chat);
+            EXPECT_EQ(c.right - c.left, 494) << Describe(c);
+            EXPECT_EQ(c.bottom - c.top, 551) << Describe(c);
             EXPECT_EQ(c.left, g.left + (g.right - g.left - 494) / 2) << Describe(c);
             EXPECT_EQ(c.top, g.top + (g.bottom - g.top - 551) / 2) << Describe(c);
             Screenshot("chat");

@@ -56,6 +56,19 @@ TEST(UninstallPlan, UndoesWhatAnInstallationRecords) {
     EXPECT_EQ(PlanUninstall(quickLaunch, kPlaces), quickLaunchPlan);
 }
 
+TEST(UninstallPlan, TheFilesTheClientWroteBesideItselfGoToo) {
+    std::vector<UninstallStep> expected;
+    for (const wchar_t* name : {L"ZARera_qv.dll", L"RIRizerer.dll", L"libcurl.dll", L"log4cplus.dll", L"main.zip",
+                                L"update.exe"}) {
+        expected.push_back({K::DeleteFile, kInstall + L"\\" + name});
+    }
+    std::vector<UninstallStep> files;
+    for (const UninstallStep& step : PlanUninstall(ClientFileRecords(kPlaces), kPlaces)) {
+        if (step.kind == K::DeleteFile) files.push_back(step);
+    }
+    EXPECT_EQ(files, expected);
+}
+
 TEST(UninstallPlan, AHostileListDeletesNothingElsewhere) {
     std::vector<__UNISTINFO> records = {
         {L"C:\\Windows\\system32\\kernel32.dll", 3},
