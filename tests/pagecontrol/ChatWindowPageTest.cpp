@@ -72,26 +72,7 @@ Capture CaptureWindow(HWND window, bool repaint) {
     Capture capture;
     capture.width = area.right;
     capture.height = area.bottom;
-    capture.pixels.assign(static_cast<size_t>(capture.width) * capture.height, 0);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = capture.width;
-    info.bmiHeader.biHeight = -capture.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(window);
-    HDC memory = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, section);
-    BitBlt(memory, 0, 0, capture.width, capture.height, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    std::memcpy(capture.pixels.data(), bits, capture.pixels.size() * 4);
-    SelectObject(memory, previous);
-    DeleteObject(section);
-    DeleteDC(memory);
-    ReleaseDC(window, screen);
+    capture.pixels = WindowPixels(window, area);
     return capture;
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <mshtml.h>
-#include <tlhelp32.h>
 #include <wininet.h>
 
 #include <string>
@@ -21,6 +20,7 @@
 #include "game/ViduzGame.h"
 #include "game/VipmsgWnd.h"
 #include "net/CodePages.h"
+#include "tests/pagecontrol/PageElements.h"
 #include "tests/win/FakeMainWindow.h"
 #include "tests/win/HttpTestServer.h"
 #include "tests/win/TestSupport.h"
@@ -70,36 +70,10 @@ std::string Fetch(const std::wstring& url) {
     return body;
 }
 
-int ThreadsOfThisProcess() {
-    ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-    THREADENTRY32 entry = {sizeof(entry)};
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot.Get(), &entry); more; more = Thread32Next(snapshot.Get(), &entry)) {
-        count += entry.th32OwnerProcessID == GetCurrentProcessId();
-    }
-    return count;
-}
-
 // The pixels of a part of a window, as it shows them.
 std::vector<DWORD> Pixels(HWND window, const SkinRect& r) {
     UpdateWindow(window);
-    const int width = r.Width(), height = r.Height();
-    std::vector<DWORD> pixels(static_cast<size_t>(width * height));
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(info.bmiHeader), width, -height, 1, 32, BI_RGB};
-    HDC screen = GetDC(window);
-    HDC memory = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, section);
-    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<DWORD*>(bits)[i] & 0xFFFFFF;
-    SelectObject(memory, previous);
-    DeleteObject(section);
-    DeleteDC(memory);
-    ReleaseDC(window, screen);
-    return pixels;
+    return WindowPixels(window, RECT{r.left, r.top, r.right, r.bottom});
 }
 
 class CustomerServiceTest : public testing::Test {
@@ -158,40 +132,16 @@ protected:
         return browser;
     }
     std::wstring OnClickOf(const wchar_t* id) {
-        ComPtr<IWebBrowser2> browser = PortalBrowser();
-        ComPtr<IDispatch> dispatch;
-        ComPtr<IHTMLDocument2> document;
-        ComPtr<IHTMLElementCollection> all;
-        if (!browser || FAILED(browser->get_Document(&dispatch)) || !dispatch || FAILED(dispatch.As(document)) ||
-            FAILED(document->get_all(&all)) || !all) {
-            return L"";
-        }
-        LONG length = 0;
-        all->get_length(&length);
-        for (LONG i = 0; i < length; ++i) {
-            VARIANT index, none;
-            VariantInit(&index);
-            VariantInit(&none);
-            V_VT(&index) = VT_I4;
-            V_I4(&index) = i;
-            ComPtr<IDispatch> item;
-            ComPtr<IHTMLElement> element;
-            if (FAILED(all->item(index, none, &item)) || !item || FAILED(item.As(element))) continue;
-            BSTR elementId = nullptr;
-            element->get_id(&elementId);
-            bool match = elementId && std::wstring(elementId) == id;
-            SysFreeString(elementId);
-            if (!match) continue;
-            VARIANT value;
-            VariantInit(&value);
-            BSTR name = SysAllocString(L"onclick");
-            element->getAttribute(name, 0, &value);
-            SysFreeString(name);
-            std::wstring text = V_VT(&value) == VT_BSTR && V_BSTR(&value) ? V_BSTR(&value) : L"";
-            VariantClear(&value);
-            return text;
-        }
-        return L"";
+        ComPtr<IHTMLElement> element = ElementById(PortalBrowser().Get(), id);
+        if (!element) return L"";
+        VARIANT value;
+        VariantInit(&value);
+        BSTR name = SysAllocString(L"onclick");
+        element->getAttribute(name, 0, &value);
+        SysFreeString(name);
+        std::wstring text = V_VT(&value) == VT_BSTR && V_BSTR(&value) ? V_BSTR(&value) : L"";
+        VariantClear(&value);
+        return text;
     }
     bool Navigate(const std::wstring& url) {
         ComPtr<IWebBrowser2> browser = PortalBrowser();

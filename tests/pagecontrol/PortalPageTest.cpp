@@ -13,6 +13,7 @@
 #include "framework/OleControlHost.h"
 #include "framework/OleSession.h"
 #include "net/CodePages.h"
+#include "tests/pagecontrol/PageElements.h"
 #include "tests/win/FakeMainWindow.h"
 #include "tests/win/HttpTestServer.h"
 #include "tests/win/TestSupport.h"
@@ -88,37 +89,13 @@ protected:
 
     // The text of the page's span with the given id, or "" when there is none.
     std::wstring SpanText(const wchar_t* id) {
-        ComPtr<IWebBrowser2> browser = Browser();
-        ComPtr<IDispatch> dispatch;
-        ComPtr<IHTMLDocument2> document;
-        ComPtr<IHTMLElementCollection> all;
-        if (!browser || FAILED(browser->get_Document(&dispatch)) || !dispatch || FAILED(dispatch.As(document)) ||
-            FAILED(document->get_all(&all)) || !all) {
-            return L"";
-        }
-        LONG length = 0;
-        all->get_length(&length);
-        for (LONG i = 0; i < length; ++i) {
-            VARIANT index, none;
-            VariantInit(&index);
-            VariantInit(&none);
-            V_VT(&index) = VT_I4;
-            V_I4(&index) = i;
-            ComPtr<IDispatch> item;
-            ComPtr<IHTMLElement> element;
-            if (FAILED(all->item(index, none, &item)) || !item || FAILED(item.As(element))) continue;
-            BSTR elementId = nullptr;
-            element->get_id(&elementId);
-            bool match = elementId && std::wstring(elementId) == id;
-            SysFreeString(elementId);
-            if (!match) continue;
-            BSTR text = nullptr;
-            element->get_innerText(&text);
-            std::wstring result = text ? text : L"";
-            SysFreeString(text);
-            return result;
-        }
-        return L"";
+        ComPtr<IHTMLElement> element = ElementById(Browser().Get(), id);
+        if (!element) return L"";
+        BSTR text = nullptr;
+        element->get_innerText(&text);
+        std::wstring result = text ? text : L"";
+        SysFreeString(text);
+        return result;
     }
 
     // A portal page at url has loaded once its own script has asked the bridge for the version.

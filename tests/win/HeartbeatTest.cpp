@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <string>
 
@@ -14,16 +13,6 @@
 namespace {
 
 constexpr DWORD kTestPeriodMs = 150;
-
-int ThreadsOfThisProcess() {
-    ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-    THREADENTRY32 entry = {sizeof(entry)};
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot.Get(), &entry); more; more = Thread32Next(snapshot.Get(), &entry)) {
-        count += entry.th32OwnerProcessID == GetCurrentProcessId();
-    }
-    return count;
-}
 
 class HeartbeatTest : public testing::Test {
 protected:

@@ -77,3 +77,9 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
 bool PumpRoutedUntil(const std::function<bool()>& done, DWORD timeoutMs);
 // Runs this thread's message loop for ms milliseconds.
 void Pump(DWORD ms);
+
+// The threads this process has now.
+int ThreadsOfThisProcess();
+// The pixels of a part of a window's client area as the screen shows them, row by row, as 0xRRGGBB.
+// Callers repaint first when they need what a paint not yet done would show.
+std::vector<DWORD> WindowPixels(HWND window, const RECT& area);
