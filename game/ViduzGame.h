@@ -86,7 +86,7 @@ private:
     void LayOut(int width, int height);
     void MoveToWorkArea();
 
-    // Caption and mouse.
+    // Caption and mouse (ViduzGameCaption.cpp).
     void OnMouseMove(int x, int y);
     void OnLeftButtonDown(int x, int y);
     void OnLeftButtonUp(int x, int y);
@@ -98,12 +98,12 @@ private:
     void InvalidateButton(int button);
     void ShowTooltip(const std::wstring& text);
 
-    // Frame.
+    // Frame (ViduzGameCaption.cpp).
     LRESULT OnNcHitTest(LPARAM lparam);
     bool OnSetCursor(int hit);
     LRESULT OnSysCommand(WPARAM wparam, LPARAM lparam);
 
-    // Animations.
+    // Animations (ViduzGameCaption.cpp).
     void OnBindTimer();
     void StopBindAnimation();
     void OnSpinnerTimer();
