@@ -30,6 +30,8 @@ namespace {
 constexpr wchar_t kClassName[] = L"MorvaneMainWnd";
 constexpr UINT_PTR kTimerNetCheck = 1103;
 constexpr UINT_PTR kTimerStartPing = 1105;
+// Posted to itself once an activation is over: the portal pop-up goes back on top.
+constexpr UINT kRaisePortalMessage = WM_APP + 1;
 constexpr wchar_t kStartPingDelayVariable[] = L"MORVANE_TEST_STARTPING_MS";
 
 // The four link buttons' addresses, in button order from kMainHomeButton.
@@ -120,6 +122,13 @@ LRESULT CMainWnd::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SHOWWINDOW:
         OnShowWindow(wparam != 0);
         break;
+    case WM_ACTIVATE:
+        // Wine's X driver raises an activated window over the pop-ups it owns on screen.
+        if (LOWORD(wparam) != WA_INACTIVE) ::PostMessageW(m_hWnd, kRaisePortalMessage, 0, 0);
+        break;
+    case kRaisePortalMessage:
+        RaisePortalWindow();
+        return 0;
     case WM_COMMAND:
         OnCommand(LOWORD(wparam));
         return 0;
@@ -354,6 +363,7 @@ void CMainWnd::ToggleVisible() {
     } else {
         ::ShowWindow(target, SW_SHOW);
         SetForegroundWindow(target);
+        if (target == m_hWnd) RaisePortalWindow();
     }
 }
 
@@ -362,8 +372,11 @@ void CMainWnd::OnTrayNotify(LPARAM mouseMessage) {
         HWND target = FrontWindow();
         ::ShowWindow(target, IsIconic(target) ? SW_RESTORE : SW_SHOW);
         SetForegroundWindow(target);
+        if (target == m_hWnd) RaisePortalWindow();
     } else if (mouseMessage == WM_RBUTTONDOWN) {
+        // Before its command arrives: a window the command opens goes over the pop-up.
         ShowTrayMenu(m_hWnd, state_.autoStart != 0);
+        RaisePortalWindow();
     }
 }
 
@@ -422,14 +435,18 @@ void CMainWnd::OnOpenGame() {
 
 void CMainWnd::OnBackToPortal() {
     CloseGameWindow(*this);
-    CWebDlg* portal = ThePortalWindow();
-    if (portal) portal->Refresh();
+    if (CWebDlg* portal = ThePortalWindow()) portal->Refresh();
     ShowWindow(SW_SHOW);
     SetForegroundWindow(m_hWnd);
+    RaisePortalWindow();
+}
+
+void CMainWnd::RaisePortalWindow() {
     // Bringing this window forward may raise it over its pop-up on screen (Wine's X driver does):
-    // the portal pop-up goes back on top, where it was before the game.
+    // the portal pop-up goes back on top, where it belongs.
+    CWebDlg* portal = ThePortalWindow();
     if (portal && ::IsWindowVisible(portal->m_hWnd))
-        SetWindowPos(portal->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetWindowPos(portal->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool CMainWnd::ClientExeExists(const std::wstring& name) const { return downloads_ && downloads_->ClientExeExists(name); }

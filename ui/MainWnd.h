@@ -71,6 +71,7 @@ private:
     void OnTrayNotify(LPARAM mouseMessage);
     void OnOpenGame();
     void OnBackToPortal();
+    void RaisePortalWindow();
 
     void ReadSettings();
     void SaveSettings();

@@ -521,6 +521,9 @@ TEST_F(Journey, FromDownloadToUninstall) {
         RECT s = RectOf(settings);
         // Nothing stored yet: "最小化到托盘" is marked; the user picks "直接退出".
         ASSERT_TRUE(Clicked({s.left + 48, s.top + 73}));
+        EXPECT_TRUE(WaitUntil([&] { return host->StackedAbove(PortalWindow(), MainWindow()); }, 5000))
+            << "the tray menu left the portal pop-up behind the client window";
+        EXPECT_TRUE(host->StackedAbove(settings, PortalWindow())) << "the portal pop-up covers the settings window";
         Screenshot("settings");
         ASSERT_TRUE(Clicked({s.left + 175, s.top + 177}));
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(settings) || !IsWindowVisible(settings); }, 10000))
