@@ -38,10 +38,11 @@ protected:
 TEST_P(IconSearchOnDesktop, FindsTheExactLabelAndItsIconRectangleOnTheScreen) {
     EXPECT_EQ(FindDesktopListView(), FindWindowExW(FindWindowExW(desktop->Desktop(), nullptr, L"SHELLDLL_DefView", nullptr),
                                                    nullptr, L"SysListView32", nullptr));
-    RECT found = {};
+    RECT found = {}, expected = {};
     ASSERT_TRUE(Search(found));
-    RECT expected = desktop->IconRect(icon);
-    EXPECT_TRUE(Same(found, expected)) << Text(found) << " instead of " << Text(expected);
+    // The stand-in lays its items out as it paints: both sides are read again until it has settled.
+    EXPECT_TRUE(PumpUntil([&] { return Search(found) && Same(found, expected = desktop->IconRect(icon)); }, 5000))
+        << Text(found) << " instead of " << Text(expected);
     EXPECT_GT(found.right - found.left, 0);
 
     RECT other = {};
@@ -66,7 +67,7 @@ TEST_P(IconSearchOnDesktop, MovedRenamedAndDeletedIcons) {
     ASSERT_TRUE(desktop->Move(icon, 600, 400));
     RECT found = {};
     ASSERT_TRUE(Search(found));
-    EXPECT_TRUE(Same(found, desktop->IconRect(icon))) << Text(found);
+    EXPECT_TRUE(PumpUntil([&] { return Search(found) && Same(found, desktop->IconRect(icon)); }, 5000)) << Text(found);
 
     ASSERT_TRUE(desktop->Rename(icon, L"Morvane 2"));
     EXPECT_FALSE(Search(found));
